@@ -1,0 +1,37 @@
+#pragma once
+// The door's two control files in the current directory: LKNODES.CFG (the
+// node directories) and LKACTION.CFG (log patterns and the activity each
+// one means).
+
+#include <array>
+#include <cstddef>
+#include <optional>
+
+#include "platform/fixed_text.h"
+
+namespace door {
+
+constexpr std::size_t kNodeDirCount = 8;
+constexpr std::size_t kActivityCount = 100;
+
+// Entry k - 1 is the directory of node k, used without a final separator.
+using NodeDirTable = std::array<platform::FixedText<98>, kNodeDirCount>;
+
+struct Activity {
+  platform::FixedText<24> pattern;
+  platform::FixedText<24> activity;
+};
+
+// Entries in file order; the table ends at the first empty pattern.
+struct ActivityTable {
+  std::array<Activity, kActivityCount> entries{};
+  std::size_t count = 0;
+};
+
+// Nothing when LKNODES.CFG could not be opened.
+std::optional<NodeDirTable> LoadNodeDirTable();
+
+// Nothing when LKACTION.CFG could not be opened.
+std::optional<ActivityTable> LoadActivityTable();
+
+}  // namespace door

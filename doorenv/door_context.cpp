@@ -1,0 +1,10 @@
+#include "doorenv/door_context.h"
+
+namespace doorenv {
+
+DoorContext& Door() {
+  static DoorContext context;
+  return context;
+}
+
+}  // namespace doorenv

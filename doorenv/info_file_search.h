@@ -1,0 +1,38 @@
+#pragma once
+// Finding the door information file.
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace doorenv {
+
+// The name alone when the directory is empty; otherwise the directory, a
+// backslash unless it already ends with a separator, and the name. Nothing
+// when the result would be longer than 79 characters.
+std::optional<std::string> JoinPath(std::string_view directory, std::string_view name);
+
+// True when the path names an existing ordinary file that opens for reading.
+// A drive root ("C:\") or a lone separator never is.
+bool IsReadableFile(std::string_view path);
+
+struct FoundInfoFile {
+  std::size_t index;  // into the names searched
+  std::string path;
+  std::string directory;
+};
+
+// Within one directory: the newest of the names by DOS stamp, earlier names
+// winning ties; name 1 (DORINFO1.DEF) only when name 0 is absent.
+std::optional<FoundInfoFile> FindNewestInDir(std::span<const std::string> names,
+                                             std::string_view directory);
+
+// Searches BBSDir (when not empty), the current directory and the RA, QUICK,
+// PCB and BBS directories in turn and takes the first directory holding any
+// of the names.
+std::optional<FoundInfoFile> FindInfoFile(std::span<const std::string> names,
+                                          std::string_view bbsDir);
+
+}  // namespace doorenv

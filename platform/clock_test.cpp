@@ -1,0 +1,66 @@
+#include "platform/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/test_support.h"
+
+namespace platform {
+namespace {
+
+using test::ScopedTimeZone;
+
+TEST(ClockTest, MonotonicSecondsAdvance) {
+  const double start = MonotonicSeconds();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  const double end = MonotonicSeconds();
+  EXPECT_GE(end - start, 0.025);
+  EXPECT_LT(end - start, 5.0);
+}
+
+TEST(ClockTest, LocalNowIsLocalTime) {
+  ScopedTimeZone zone("UTC");
+  const std::time_t before = std::time(nullptr);
+  const std::tm now = LocalNow();
+  const std::time_t after = std::time(nullptr);
+  std::tm copy = now;
+  const std::time_t when = ::timegm(&copy);
+  EXPECT_GE(when, before);
+  EXPECT_LE(when, after);
+}
+
+TEST(ClockTest, SecondsSinceMidnight) {
+  ScopedTimeZone zone("UTC");
+  const std::int64_t before = std::time(nullptr) % 86400;
+  const std::int32_t seconds = SecondsSinceMidnight();
+  const std::int64_t after = std::time(nullptr) % 86400;
+  EXPECT_GE(seconds, 0);
+  EXPECT_LT(seconds, 86400);
+  if (after >= before) {  // not across midnight
+    EXPECT_GE(seconds, before);
+    EXPECT_LE(seconds, after);
+  }
+}
+
+TEST(ClockTest, SecondsSinceMidnightFollowsTheTimeZone) {
+  std::int32_t utc, ahead;
+  std::int64_t before, after;
+  do {
+    before = std::time(nullptr);
+    {
+      ScopedTimeZone zone("UTC");
+      utc = SecondsSinceMidnight();
+    }
+    {
+      ScopedTimeZone zone("UTC-3");  // POSIX sign: three hours east of UTC
+      ahead = SecondsSinceMidnight();
+    }
+    after = std::time(nullptr);
+  } while (before != after);
+  EXPECT_EQ(ahead, (utc + 3 * 3600) % 86400);
+}
+
+}  // namespace
+}  // namespace platform

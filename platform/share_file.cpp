@@ -1,0 +1,174 @@
+#include "platform/share_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <thread>
+
+#include "platform/dos_path.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::chrono::milliseconds kLockRetryInterval{15};
+
+enum class LockResult { kLocked, kConflict, kError };
+
+LockResult TryLock(int fd, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // the whole file, however long it grows
+  lock.l_pid = 0;  // required for open-file-description locks
+  for (;;) {
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return LockResult::kLocked;
+    if (errno == EINTR) continue;
+    if (errno == EACCES || errno == EAGAIN) return LockResult::kConflict;
+    return LockResult::kError;
+  }
+}
+
+// Takes the lock, retrying a refused one until the wait has passed (never
+// blocking in the kernel, so a lost holder cannot hang the program).
+bool Lock(int fd, short type, std::chrono::milliseconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    const LockResult result = TryLock(fd, type);
+    if (result == LockResult::kLocked) return true;
+    if (result == LockResult::kError) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+    std::this_thread::sleep_for(left < kLockRetryInterval ? left : kLockRetryInterval);
+  }
+}
+
+}  // namespace
+
+std::optional<File> File::Open(std::string_view dosPath, Access access, Share share,
+                               std::chrono::milliseconds lockWait) {
+  const std::string path = HostPath(dosPath);
+  if (path.empty()) {
+    errno = ENOENT;
+    return std::nullopt;
+  }
+
+  int flags = O_CLOEXEC | O_NOCTTY;
+  switch (access) {
+    case Access::kRead:
+      flags |= O_RDONLY;
+      break;
+    case Access::kReadWrite:
+      flags |= O_RDWR;
+      break;
+    case Access::kAppend:
+      flags |= O_RDWR | O_CREAT | O_APPEND;
+      break;
+  }
+
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return std::nullopt;
+  File file(fd);  // closes the descriptor on every failure below
+
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  if (S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return std::nullopt;
+  }
+
+  std::optional<short> lockType;
+  switch (share) {
+    case Share::kDenyNone:
+      break;
+    case Share::kDenyWrite:
+      lockType = F_RDLCK;
+      break;
+    case Share::kCompat:
+      lockType = access == Access::kRead ? F_RDLCK : F_WRLCK;
+      break;
+  }
+  if (lockType && !Lock(fd, *lockType, lockWait)) return std::nullopt;
+  return file;
+}
+
+File::File(File&& other) noexcept : fd_(other.fd_) {
+  other.fd_ = -1;
+}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+File::~File() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::ptrdiff_t File::Read(std::span<char> buffer) {
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    const ssize_t n = ::read(fd_, buffer.data() + done, buffer.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<std::ptrdiff_t>(done);
+}
+
+bool File::WriteAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool File::Seek(std::uint64_t offset) {
+  return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) != static_cast<off_t>(-1);
+}
+
+bool File::Truncate(std::uint64_t size) {
+  int result;
+  do {
+    result = ::ftruncate(fd_, static_cast<off_t>(size));
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+std::optional<std::uint64_t> File::Size() const {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+bool File::IsNamedBy(std::string_view dosPath) const {
+  struct stat held;
+  if (::fstat(fd_, &held) != 0 || held.st_nlink == 0) return false;
+  const std::string path = HostPath(dosPath);
+  struct stat named;
+  if (path.empty() || ::stat(path.c_str(), &named) != 0) return false;
+  return named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+#pragma once
+// Files opened with DOS sharing modes, kept as open-file-description locks.
+//
+// Deny-write and read-only compatibility opens take a shared lock on the whole
+// file, writable compatibility opens an exclusive one, deny-none takes none.
+// Locks belong to the open file (F_OFD_SETLK), so two opens in one process
+// exclude each other exactly as two processes do, and they work over NFS.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace platform {
+
+enum class Share { kDenyNone, kDenyWrite, kCompat };
+
+enum class Access {
+  kRead,       // existing file, read only
+  kReadWrite,  // existing file, read and write
+  kAppend,     // read and write, created when absent (mode 0666 less umask),
+               // every write at the end
+};
+
+class File {
+ public:
+  // Opens the DOS-style path. With a lock wait above zero a refused lock is
+  // retried until the wait has passed; otherwise a lock conflict fails at once.
+  // Directories never open.
+  static std::optional<File> Open(std::string_view dosPath, Access access, Share share,
+                                  std::chrono::milliseconds lockWait = {});
+
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File();
+
+  int Descriptor() const { return fd_; }
+
+  // Reads until the buffer is full or the file ends; returns the count read,
+  // or -1 on an error. A count below the buffer's size is a short read.
+  std::ptrdiff_t Read(std::span<char> buffer);
+
+  // Writes the whole text with as few write calls as the kernel allows;
+  // false when not all of it was written.
+  bool WriteAll(std::string_view bytes);
+
+  // Moves the file position (ignored by appending writes, which always go to
+  // the end); false on an error.
+  bool Seek(std::uint64_t offset);
+
+  // Cuts or extends the file to `size` bytes; the position is not moved.
+  bool Truncate(std::uint64_t size);
+
+  // The file's current size, nothing on an error.
+  std::optional<std::uint64_t> Size() const;
+
+  // True when the DOS-style path still names this open file: same device and
+  // inode, and the file has not been removed (link count above zero). For
+  // whoever waited for a lock on a file that another program may have removed
+  // or replaced meanwhile.
+  bool IsNamedBy(std::string_view dosPath) const;
+
+ private:
+  explicit File(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+}  // namespace platform

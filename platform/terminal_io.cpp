@@ -1,0 +1,76 @@
+#include "platform/terminal_io.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+
+bool RawMode::Enter(int fd) {
+  if (fd_ >= 0 || !isatty(fd) || tcgetattr(fd, &saved_) != 0) return false;
+  termios raw = saved_;
+  cfmakeraw(&raw);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(fd, TCSAFLUSH, &raw) != 0) return false;
+  fd_ = fd;
+  return true;
+}
+
+void RawMode::Restore() {
+  if (fd_ < 0) return;
+  tcsetattr(fd_, TCSADRAIN, &saved_);
+  fd_ = -1;
+}
+
+ReadStatus ReadWithTimeout(int fd, std::span<unsigned char> buffer, int timeoutMs,
+                           std::size_t& got) {
+  got = 0;
+  pollfd p{fd, POLLIN, 0};
+  int ready = poll(&p, 1, timeoutMs);
+  if (ready < 0) return errno == EINTR ? ReadStatus::kInterrupted : ReadStatus::kError;
+  if (ready == 0) return ReadStatus::kTimeout;
+  ssize_t n = read(fd, buffer.data(), buffer.size());
+  if (n > 0) {
+    got = static_cast<std::size_t>(n);
+    return ReadStatus::kData;
+  }
+  if (n == 0) return ReadStatus::kEnd;
+  if (errno == EINTR || errno == EAGAIN) return ReadStatus::kInterrupted;
+  // A pseudo-terminal whose other side has closed reports EIO: the carrier.
+  return errno == EIO ? ReadStatus::kEnd : ReadStatus::kError;
+}
+
+bool WriteFully(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd p{fd, POLLOUT, 0};
+        poll(&p, 1, 1000);
+        continue;
+      }
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool IsTerminal(int fd) {
+  return isatty(fd) == 1;
+}
+
+void DropCarrier(int fd) {
+  int status = 0;
+  if (!isatty(fd) || ioctl(fd, TIOCMGET, &status) != 0) return;  // no modem control
+  int dtr = TIOCM_DTR;
+  if (ioctl(fd, TIOCMBIC, &dtr) != 0) return;
+  usleep(500 * 1000);
+  ioctl(fd, TIOCMBIS, &dtr);
+}
+
+}  // namespace platform

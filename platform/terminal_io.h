@@ -1,0 +1,58 @@
+#pragma once
+// The caller's connection: raw mode on a terminal, waiting reads, full writes.
+
+#include <termios.h>
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+#include <utility>
+
+namespace platform {
+
+// Puts a terminal into raw mode (no echo, no line editing, no signals from
+// keys) and puts it back as it was. Does nothing for a descriptor that is
+// not a terminal.
+class RawMode {
+ public:
+  RawMode() = default;
+  RawMode(const RawMode&) = delete;
+  RawMode& operator=(const RawMode&) = delete;
+  RawMode(RawMode&& other) noexcept { *this = std::move(other); }
+  RawMode& operator=(RawMode&& other) noexcept {
+    if (this != &other) {
+      Restore();
+      fd_ = other.fd_;
+      saved_ = other.saved_;
+      other.fd_ = -1;
+    }
+    return *this;
+  }
+  ~RawMode() { Restore(); }
+
+  bool Enter(int fd);
+  // Safe to call from a signal handler, and more than once.
+  void Restore();
+
+ private:
+  int fd_ = -1;
+  termios saved_{};
+};
+
+enum class ReadStatus { kData, kTimeout, kEnd, kError, kInterrupted };
+
+// Waits up to timeoutMs (negative: for ever) for input and reads what is there.
+ReadStatus ReadWithTimeout(int fd, std::span<unsigned char> buffer, int timeoutMs,
+                           std::size_t& got);
+
+// Writes everything; false when the connection failed.
+bool WriteFully(int fd, std::string_view bytes);
+
+// True when the descriptor is a terminal device.
+bool IsTerminal(int fd);
+
+// Lowers DTR for a moment and raises it again, on a terminal with modem
+// control; nothing otherwise.
+void DropCarrier(int fd);
+
+}  // namespace platform
