@@ -1,0 +1,26 @@
+#!/bin/sh
+# Makes sure the Debian packages the build and the tests need are installed:
+# installs what is missing when run as root, otherwise says what to install.
+set -eu
+
+packages="cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyte"
+
+missing=""
+for p in $packages; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  echo "Installing missing packages:$missing"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get install -y --no-install-recommends $missing ||
+    { apt-get update && apt-get install -y --no-install-recommends $missing; }
+  exit 0
+fi
+
+echo "These Debian packages are needed to build and test Lookabout:$missing" >&2
+echo "Install them with:  sudo apt-get install$missing" >&2
+exit 1
