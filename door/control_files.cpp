@@ -9,8 +9,8 @@
 namespace door {
 namespace {
 
-constexpr std::size_t kNodeLineBound = 99;
-constexpr std::size_t kActionLineBound = 49;
+constexpr std::size_t kNodeLineBound = 100;  // 99 characters and the terminator
+constexpr std::size_t kActionLineBound = 50;
 
 // Control files are read while nobody may change them.
 std::optional<platform::File> OpenControlFile(std::string_view name) {

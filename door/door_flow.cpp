@@ -4,7 +4,11 @@
 #include <string>
 
 #include "bbsdata/system_locator.h"
+#include "bbsdata/user_file.h"
+#include "door/activity_matcher.h"
 #include "door/control_files.h"
+#include "door/node_status.h"
+#include "door/page_file.h"
 #include "door/screen_layout.h"
 #include "doorenv/config_reader.h"
 #include "doorenv/door_context.h"
@@ -66,6 +70,31 @@ void DrawFrame(std::string_view systemName, std::int16_t nodeCount) {
   PrintFormatted("Please wait - Gathering data...");
 }
 
+void ShowWaitingPage(std::string_view sharedDir, int node) {
+  const auto page = ShowPendingPage(sharedDir, node);
+  if (!page) return;
+  SetCursor(20, CentredColumn(*page));
+  SetColour(kBrightRed);
+  PrintFormatted("%s", *page);
+}
+
+void ShowNodeRows(const NodeDirTable& nodeDirs, const ActivityTable& activities,
+                  const bbsdata::SystemLocator& locator) {
+  const ActivityMatcher matcher(activities);
+  for (int node = 1; node <= ShownNodeCount(locator.NodeCount); ++node) {
+    const std::string row = BuildNodeStatus(nodeDirs[node - 1], matcher, locator.MainDir());
+    SetCursor(NodeRow(node), 21);
+    SetColour(kBrightGreen);
+    PrintFormatted("%s", row);
+  }
+}
+
+// The sender is named by the alias of their user record where there is one.
+std::string SenderName(std::string_view userName, std::string_view mainDir) {
+  if (userName.empty()) return {};  // an empty name would match the first record
+  return bbsdata::LookupAlias(mainDir, userName).value_or(std::string(userName));
+}
+
 // The node number typed at the prompt; an empty entry is 0.
 int AskForNode() {
   SetCursor(21, 15);
@@ -113,11 +142,16 @@ int RunDoor(int argc, char** argv) {
   if (!session.ANSI) RefuseWithoutAnsi();
 
   DrawFrame(session.SystemName, locator.NodeCount);
+  // Every node reads and writes its pages in the first node's directory.
+  const std::string_view sharedDir = (*nodeDirs)[0];
+  ShowWaitingPage(sharedDir, session.Node);
+  ShowNodeRows(*nodeDirs, *activities, locator);
 
   const int target = AskForNode();
   if (IsPageTarget(target, locator.NodeCount)) {
     const std::string message = AskForMessage();
-    (void)message;
+    // A page that cannot be written is dropped without a word, as before.
+    WritePage(sharedDir, target, SenderName(session.UserName, locator.MainDir()), message);
   }
 
   SetColour(kBrightWhite);

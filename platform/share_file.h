@@ -44,6 +44,9 @@ class File {
   // or -1 on an error. A count below the buffer's size is a short read.
   std::ptrdiff_t Read(std::span<char> buffer);
 
+  // Like Read, at an offset, without moving the position.
+  std::ptrdiff_t ReadAt(std::uint64_t offset, std::span<char> buffer) const;
+
   // Writes the whole text with as few write calls as the kernel allows;
   // false when not all of it was written.
   bool WriteAll(std::string_view bytes);

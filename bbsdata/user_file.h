@@ -1,0 +1,25 @@
+#pragma once
+// The board's user file MWORK\USERS.DAT: 256-byte records, name at offset 0,
+// alias at offset 200.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace bbsdata {
+
+constexpr std::size_t kUserRecordBytes = 256;
+constexpr std::size_t kAliasOffset = 200;
+constexpr std::size_t kAliasBytes = 56;
+
+// The path of the user file below the main board directory.
+std::string UserFilePath(std::string_view mainDir);
+
+// The alias of the user record for the name: a record whose name is exactly
+// the given one wins; otherwise the first record whose name begins with it
+// (letter case counts). The alias may be empty. Nothing when no record
+// matches, the main directory is empty or the file cannot be read.
+std::optional<std::string> LookupAlias(std::string_view mainDir, std::string_view name);
+
+}  // namespace bbsdata

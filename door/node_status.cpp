@@ -1,0 +1,52 @@
+#include "door/node_status.h"
+
+#include "bbsdata/user_file.h"
+#include "door/callers_log.h"
+#include "platform/file_info.h"
+#include "platform/share_file.h"
+
+namespace door {
+namespace {
+
+// A log that exists but will not open (held by a program that denies
+// reading) is tried this many times, then the row says nothing about it.
+constexpr int kOpenAttempts = 5;
+
+std::optional<platform::File> OpenLog(const std::string& path) {
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+    // Deny-none: the board on that node may have its log open for writing.
+    if (auto log =
+            platform::File::Open(path, platform::Access::kRead, platform::Share::kDenyNone)) {
+      return log;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string NameField(std::string_view name) {
+  std::string field(name.substr(0, kNameField));
+  field.resize(kNameField, ' ');
+  return field;
+}
+
+}  // namespace
+
+std::string BuildNodeStatus(std::string_view nodeDir, const ActivityMatcher& matcher,
+                            std::string_view mainDir) {
+  const std::string path = std::string(nodeDir) + "\\NWORK\\CALLERS.LOG";
+  if (platform::TypeOf(path) == platform::FileType::kNone) return std::string(kWaitingForCall);
+
+  CallerFindings findings;
+  if (auto log = OpenLog(path)) {
+    if (auto scanned = ScanCallersLog(*log, matcher)) findings = std::move(*scanned);
+  }
+  // Without a log-on line there is nobody to look up: an empty name would
+  // match the first record of the user file.
+  std::string shown = findings.name;
+  if (!shown.empty()) {
+    if (auto alias = bbsdata::LookupAlias(mainDir, shown)) shown = *alias;
+  }
+  return NameField(shown) + findings.activity;
+}
+
+}  // namespace door

@@ -1,0 +1,20 @@
+#pragma once
+// One node's row of the who-is-online screen.
+
+#include <string>
+#include <string_view>
+
+#include "door/activity_matcher.h"
+
+namespace door {
+
+constexpr std::string_view kWaitingForCall = "Waiting for call ...";
+constexpr std::size_t kNameField = 22;
+
+// Who is on the node and what they are doing: the caller's name (the alias
+// where the user file has a record) in a 22-character field, then the
+// activity; "Waiting for call ..." when the node has no callers log.
+std::string BuildNodeStatus(std::string_view nodeDir, const ActivityMatcher& matcher,
+                            std::string_view mainDir);
+
+}  // namespace door

@@ -1,0 +1,25 @@
+#pragma once
+// Page files: MWORK\PAGE.nnn, one line per page left for node nnn, in the
+// MWORK directory below the first node directory, which all nodes share.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace door {
+
+// The page file of a node below the shared directory.
+std::string PageFilePath(std::string_view sharedDir, int node);
+
+// Appends one page line: sender, " says: ", the message, CR LF CR, with one
+// write under an exclusive lock (waiting a short while for other nodes).
+// False when the page could not be written.
+bool WritePage(std::string_view sharedDir, int targetNode, std::string_view sender,
+               std::string_view message);
+
+// Takes the first page waiting for the node: returns its text (sender,
+// " says: ", message) and removes it from the file, keeping later pages for
+// the next run. Nothing when no page waits.
+std::optional<std::string> ShowPendingPage(std::string_view sharedDir, int node);
+
+}  // namespace door
