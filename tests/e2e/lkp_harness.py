@@ -320,6 +320,22 @@ class Board:
         d = Path(directory)
         return self.put(d / self.dos("NWORK") / self.dos("CALLERS.LOG"), dos_lines(lines))
 
+    def users(self, records):
+        """MWORK/USERS.DAT in the main directory: (name, alias) per 256-byte record."""
+        data = bytearray()
+        for name, alias in records:
+            record = bytearray(256)
+            name, alias = _bytes(name), _bytes(alias)
+            assert len(name) <= 200 and len(alias) <= 56
+            record[:len(name)] = name
+            record[200:200 + len(alias)] = alias
+            data += record
+        return self.put(self.main_dir / self.dos("MWORK") / self.dos("USERS.DAT"), bytes(data))
+
+    def page_file(self, node):
+        """PAGE.nnn in the MWORK directory below node 1's directory, shared by all nodes."""
+        return self.node_dir(1) / self.dos("MWORK") / self.dos("PAGE.%03d" % node)
+
     # -- door environment files
     def config(self, lines=None, system_name=None, node=1, bbs_dir=None):
         if lines is None:
