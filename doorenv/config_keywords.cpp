@@ -1,5 +1,7 @@
 #include "doorenv/config_keywords.h"
 
+#include <cctype>
+
 namespace doorenv {
 
 const std::array<std::string_view, kConfigKeywordCount> kBuiltInConfigKeywords = {
@@ -52,10 +54,40 @@ const std::array<std::string_view, kConfigKeywordCount> kBuiltInConfigKeywords =
     "FIFOTriggerSize",
 };
 
-void FillKeywordSlots(DoorContext& door) {
-  for (std::size_t i = 0; i < kConfigKeywordCount; ++i) {
-    if (door.ConfigKeywords[i].Empty()) door.ConfigKeywords[i] = kBuiltInConfigKeywords[i];
+const std::array<std::string_view, kLineKeywordCount> kBuiltInLineKeywords = {
+    "Ignore",       "ComPort",        "FossilPort",    "ModemBPS",   "LocalMode",
+    "UserName",     "UserFirstName",  "UserLastName",  "Alias",      "HoursLeft",
+    "MinutesLeft",  "SecondsLeft",    "ANSI",          "AVATAR",     "PagePausing",
+    "ScreenLength", "ScreenClearing", "Security",      "City",       "Node",
+    "SysopName",    "SysopFirstName", "SysopLastName", "SystemName", "RIP",
+};
+
+const std::array<std::string_view, kColourWordCount> kBuiltInColourWords = {
+    "BLACK",  "BLUE",  "GREEN", "CYAN", "RED",    "MAGENTA",
+    "YELLOW", "WHITE", "BROWN", "GREY", "BRIGHT", "FLASHING",
+};
+
+namespace {
+
+template <std::size_t N>
+void Fill(std::array<FixedText<32>, N>& slots, const std::array<std::string_view, N>& texts) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (slots[i].Empty()) slots[i] = texts[i];
   }
+}
+
+}  // namespace
+
+void FillKeywordSlots(DoorContext& door) {
+  Fill(door.ConfigKeywords, kBuiltInConfigKeywords);
+  Fill(door.LineKeywords, kBuiltInLineKeywords);
+  Fill(door.ColourWords, kBuiltInColourWords);
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
 }
 
 }  // namespace doorenv

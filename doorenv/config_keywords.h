@@ -1,8 +1,12 @@
 #pragma once
-// The configuration file's keywords, in slot order.
+// The keyword texts the configuration reader knows, in slot order: the
+// configuration keywords, the custom information file's line keywords and the
+// colour words.
 
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "doorenv/door_context.h"
@@ -59,10 +63,69 @@ enum ConfigKeyword : std::size_t {
   kKeyFIFOTriggerSize,
 };
 
-// The built-in keyword texts, indexed by ConfigKeyword.
-extern const std::array<std::string_view, kConfigKeywordCount> kBuiltInConfigKeywords;
+// What the next line of a custom information file holds.
+enum LineKeyword : std::size_t {
+  kLineIgnore,
+  kLineComPort,
+  kLineFossilPort,
+  kLineModemBPS,
+  kLineLocalMode,
+  kLineUserName,
+  kLineUserFirstName,
+  kLineUserLastName,
+  kLineAlias,
+  kLineHoursLeft,
+  kLineMinutesLeft,
+  kLineSecondsLeft,
+  kLineANSI,
+  kLineAVATAR,
+  kLinePagePausing,
+  kLineScreenLength,
+  kLineScreenClearing,
+  kLineSecurity,
+  kLineCity,
+  kLineNode,
+  kLineSysopName,
+  kLineSysopFirstName,
+  kLineSysopLastName,
+  kLineSystemName,
+  kLineRIP,
+};
 
-// Gives every empty keyword slot of the session its built-in text.
+enum ColourWord : std::size_t {
+  kColourBlack,
+  kColourBlue,
+  kColourGreen,
+  kColourCyan,
+  kColourRed,
+  kColourMagenta,
+  kColourYellow,
+  kColourWhite,
+  kColourBrown,
+  kColourGrey,
+  kColourBright,
+  kColourFlashing,
+};
+
+// The built-in texts, indexed by the enums above.
+extern const std::array<std::string_view, kConfigKeywordCount> kBuiltInConfigKeywords;
+extern const std::array<std::string_view, kLineKeywordCount> kBuiltInLineKeywords;
+extern const std::array<std::string_view, kColourWordCount> kBuiltInColourWords;
+
+// Gives every empty keyword slot of the three tables its built-in text.
 void FillKeywordSlots(DoorContext& door);
+
+// The slot whose text equals the word, if any.
+template <std::size_t N>
+std::optional<std::size_t> FindKeyword(const std::array<FixedText<32>, N>& slots,
+                                       std::string_view word) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (slots[i] == word) return i;
+  }
+  return std::nullopt;
+}
+
+// The text in capitals.
+std::string UpperCase(std::string_view text);
 
 }  // namespace doorenv

@@ -1,12 +1,9 @@
 #include "doorenv/config_reader.h"
 
 #include <algorithm>
-#include <cctype>
-#include <ctime>
 
 #include "doorenv/config_keywords.h"
-#include "doorenv/config_values.h"
-#include "doorenv/door_context.h"
+#include "doorenv/door_dir.h"
 #include "doorenv/session.h"
 #include "platform/clock.h"
 #include "platform/share_file.h"
@@ -18,43 +15,6 @@ namespace {
 constexpr std::size_t kLineBound = 257;  // 256 characters and the terminator
 constexpr std::size_t kKeywordLength = 32;
 constexpr std::uint8_t kErrorNoConfigFile = 4;
-
-// What the reader holds while it runs.
-struct ReaderState {
-  std::tm startedAt{};  // the weekday of the paging hours
-};
-
-using KeywordEffect = void (*)(DoorContext&, ReaderState&, std::string_view value);
-
-struct KeywordRow {
-  ConfigKeyword slot;
-  KeywordEffect effect;
-};
-
-const KeywordRow kKeywordEffects[] = {
-    {kKeyNode,
-     [](DoorContext& d, ReaderState&, std::string_view v) {
-       d.ConfiguredNode = static_cast<std::int16_t>(ParseNumber(v));
-     }},
-    {kKeyBBSDir, [](DoorContext& d, ReaderState&, std::string_view v) { d.BBSDir = v; }},
-    {kKeySysopName,
-     [](DoorContext& d, ReaderState&, std::string_view v) {
-       d.ConfiguredSysopName = v;
-       d.ConfiguredSysopNameGiven = true;
-     }},
-    {kKeySystemName,
-     [](DoorContext& d, ReaderState&, std::string_view v) {
-       d.ConfiguredSystemName = v;
-       d.ConfiguredSystemNameGiven = true;
-     }},
-    {kKeyLocalMode, [](DoorContext& d, ReaderState&, std::string_view) { d.LocalMode = 1; }},
-};
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
@@ -71,16 +31,6 @@ std::optional<platform::File> OpenConfigFile(std::string_view name) {
   return platform::File::Open(name.substr(cut + 1), Access::kRead, Share::kCompat);
 }
 
-void ApplyLine(DoorContext& door, ReaderState& state, const ConfigLine& line) {
-  for (std::size_t slot = 0; slot < kConfigKeywordCount; ++slot) {
-    if (door.ConfigKeywords[slot] != line.keyword) continue;
-    for (const auto& row : kKeywordEffects) {
-      if (row.slot == slot) row.effect(door, state, line.value);
-    }
-    return;
-  }
-}
-
 }  // namespace
 
 std::optional<ConfigLine> SplitConfigLine(std::string_view line) {
@@ -91,7 +41,7 @@ std::optional<ConfigLine> SplitConfigLine(std::string_view line) {
   line.remove_prefix(start);
   std::size_t keywordEnd = std::min(line.find_first_of(" \t"), line.size());
   ConfigLine result;
-  result.keyword = Upper(line.substr(0, std::min(keywordEnd, kKeywordLength)));
+  result.keyword = UpperCase(line.substr(0, std::min(keywordEnd, kKeywordLength)));
   std::string_view value = line.substr(keywordEnd);
   while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
   while (!value.empty() && IsBlank(value.back())) value.remove_suffix(1);
@@ -99,31 +49,54 @@ std::optional<ConfigLine> SplitConfigLine(std::string_view line) {
   return result;
 }
 
-void ReadDoorConfig() {
-  DoorContext& door = Door();
-  door.ConfigReadInProgress = true;
-  ReaderState state;
-  state.startedAt = platform::LocalNow();
-
+void ReadConfigFile(DoorContext& door, ConfigReaderState& state) {
+  FillKeywordSlots(door);  // normally done by the first start-up entry already
   const std::string name = door.ConfigFileName.empty() ? "door.cfg" : door.ConfigFileName;
   if (auto file = OpenConfigFile(name)) {
-    for (auto& keyword : door.ConfigKeywords) keyword = Upper(keyword);
+    for (auto& keyword : door.ConfigKeywords) keyword = UpperCase(keyword);
+    for (auto& keyword : door.LineKeywords) keyword = UpperCase(keyword);
     platform::TextReader reader(*file, platform::CarriageReturns::kDropBeforeLineFeed);
     std::string line;
     while (reader.ReadLine(line, kLineBound)) {
-      if (auto split = SplitConfigLine(line)) ApplyLine(door, state, *split);
+      const auto split = SplitConfigLine(line);
+      if (!split) continue;
+      if (auto slot = FindKeyword(door.ConfigKeywords, split->keyword)) {
+        ApplyConfigKeyword(door, state, *slot, split->value);
+      }
     }
   } else {
     door.LastError = kErrorNoConfigFile;
   }
+  state.custom.Close();
+}
+
+void ApplyPendingSettings(DoorContext& door, const PendingSettings& pending) {
+  if (pending.pagingStart && pending.pagingEnd) {
+    door.PagingStart = *pending.pagingStart;
+    door.PagingEnd = *pending.pagingEnd;
+  }
+  if (pending.inactivityTimeout && *pending.inactivityTimeout != 0) {
+    door.InactivityTimeout = *pending.inactivityTimeout;
+  }
+  if (door.ConfiguredSysopNameGiven) door.SysopName = door.ConfiguredSysopName;
+  if (door.ConfiguredSystemNameGiven) door.SystemName = door.ConfiguredSystemName;
+  if (pending.pageDuration) door.PageDuration = *pending.pageDuration;
+  if (pending.doorDir) ChangeToDoorDir(*pending.doorDir);
+}
+
+void ReadDoorConfig() {
+  DoorContext& door = Door();
+  door.ConfigReadInProgress = true;
+  ConfigReaderState state;
+  state.startedAt = platform::LocalNow();
+  ReadConfigFile(door, state);
 
   door.ConfigReadInProgress = false;
   door.ConfigReentry = true;
   StartSession();
   door.ConfigReentry = false;
 
-  if (door.ConfiguredSysopNameGiven) door.SysopName = door.ConfiguredSysopName;
-  if (door.ConfiguredSystemNameGiven) door.SystemName = door.ConfiguredSystemName;
+  ApplyPendingSettings(door, state.pending);
 }
 
 }  // namespace doorenv

@@ -5,12 +5,25 @@
 #include <string>
 #include <string_view>
 
+#include "doorenv/config_reader_state.h"
+#include "doorenv/door_context.h"
+
 namespace doorenv {
 
 // Reads the file named by ConfigFileName (default "door.cfg"), re-enters the
 // session start-up, then applies the settings that override the door
 // information file.
 void ReadDoorConfig();
+
+// The reading part: every line of the configuration file applied in order
+// (the custom information file read along with it and closed at the end).
+// LastError 4 when no file opens.
+void ReadConfigFile(DoorContext& door, ConfigReaderState& state);
+
+// The held-back settings, after the start-up has read the door information
+// file: paging hours, inactivity timeout, sysop and system name, page
+// duration, and last the change into DoorDir.
+void ApplyPendingSettings(DoorContext& door, const PendingSettings& pending);
 
 // One configuration line split by the line rules: the keyword (first 32
 // characters, upper-cased) and the trimmed value. Nothing for a blank or

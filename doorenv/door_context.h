@@ -31,6 +31,8 @@ enum InfoFileKinds : std::uint8_t {
 
 constexpr int kSavedLineSlots = 25;
 constexpr std::size_t kConfigKeywordCount = 47;
+constexpr std::size_t kLineKeywordCount = 25;
+constexpr std::size_t kColourWordCount = 12;
 constexpr std::size_t kSavedLineLength = 80;
 
 struct DoorContext {
@@ -41,17 +43,54 @@ struct DoorContext {
   // Keyword texts the configuration reader compares with; empty slots get
   // their built-in text when the session starts.
   std::array<FixedText<32>, kConfigKeywordCount> ConfigKeywords{};
+  std::array<FixedText<32>, kLineKeywordCount> LineKeywords{};
+  std::array<FixedText<32>, kColourWordCount> ColourWords{};
 
   // Settings of the configuration file.
   std::int16_t ConfiguredNode = -1;
   FixedText<59> BBSDir;
-  std::uint8_t LocalMode = 0;
+  std::string StartDir;  // host directory to go back to at exit; empty: stay
+  FixedText<79> LogFileName;
+  std::uint8_t DisableLogging = 0;
+  std::uint16_t PagingStart = 1440;  // minutes after midnight
+  std::uint16_t PagingEnd = 1440;
+  std::uint16_t MaximumDoorTime = 0;  // minutes; 0 or above 1440: no limit
   FixedText<39> ConfiguredSysopName;
   bool ConfiguredSysopNameGiven = false;
   FixedText<39> ConfiguredSystemName;
   bool ConfiguredSystemNameGiven = false;
+  std::uint8_t SwappingDisable = 0;
+  FixedText<79> SwappingDir;
+  std::uint8_t SwappingNoEMS = 0;
+  std::uint32_t LockedBPS = 1;           // 1: the port speed follows the connection
+  std::uint8_t SerialPort = 255;         // from 0; 255: as the information file says
   std::int16_t InactivityTimeout = 200;  // seconds
+  FixedText<32> Personality;
+  std::uint8_t NoFossil = 0;
+  std::uint16_t PortAddress = 0;
+  std::uint8_t PortIRQ = 0;
+  std::uint16_t ReceiveBuffer = 0;
+  std::uint16_t TransmitBuffer = 0;
+  std::uint8_t LocalMode = 0;
+  std::uint8_t NoFIFO = 0;
+  std::uint8_t FIFOTriggerSize = 0;
   std::uint8_t LastError = 0;
+
+  // Colours (PC attribute bytes); 0 takes the default at start-up.
+  std::uint8_t ChatUserColour = 0;
+  std::uint8_t ChatSysopColour = 0;
+  std::uint8_t FileListTitleColour = 0;
+  std::uint8_t FileListNameColour = 0;
+  std::uint8_t FileListSizeColour = 0;
+  std::uint8_t FileListDescriptionColour = 0;
+  std::uint8_t FileListOfflineColour = 0;
+  std::uint8_t PagePromptColour = 0;
+  std::uint8_t PopupMenuTitleColour = 0;
+  std::uint8_t PopupMenuBorderColour = 0;
+  std::uint8_t PopupMenuTextColour = 0;
+  std::uint8_t PopupMenuKeyColour = 0;
+  std::uint8_t PopupMenuHighlightColour = 0;
+  std::uint8_t PopupMenuHighKeyColour = 0;
 
   // The caller and the session.
   std::int16_t Node = 0;
@@ -60,22 +99,53 @@ struct DoorContext {
   FixedText<35> UserName;
   FixedText<35> Alias;
   FixedText<25> City;
+  FixedText<15> Password;  // never shown, printed or logged
+  FixedText<15> DataPhone;
+  FixedText<15> HomePhone;
+  FixedText<8> LastCallDate;
+  FixedText<5> LastCallTime;
+  FixedText<5> LogonTime;
+  FixedText<5> EventTime;
+  FixedText<8> BirthDate;
+  FixedText<8> ExpiryDate;
+  FixedText<80> UserComment;
+  FixedText<11> CallSign;
+  FixedText<1> Sex;
+  FixedText<77> ChatReason;
   std::uint16_t Security = 0;
-  std::int16_t TimeLeft = 0;  // minutes
+  std::int16_t TimeLeft = 0;      // minutes
+  std::int16_t TimeHeldBack = 0;  // minutes withheld by MaximumDoorTime
+  std::int16_t StartTimeLeft = 0;
   std::uint16_t ScreenLength = 23;
+  std::uint8_t ScreenWidth = 0;
+  std::uint16_t UserNumber = 0;
+  std::uint16_t MessagesPosted = 0;
+  std::uint16_t MessageArea = 0;
+  std::uint16_t FileArea = 0;
+  std::uint32_t NumberOfCalls = 0;
+  std::uint32_t Uploads = 0;
+  std::uint32_t Downloads = 0;
+  std::uint32_t UploadKBytes = 0;
+  std::uint32_t DownloadKBytes = 0;
+  std::uint32_t TodayKBytes = 0;
   std::uint8_t ANSI = 0;
   std::uint8_t AVATAR = 0;
   std::uint8_t RIP = 0;
   std::uint8_t PagePausing = 1;
   std::uint8_t UserAttributes = 6;
   std::uint8_t PageDuration = 15;
+  std::uint8_t ErrorCorrecting = 0;
   std::uint8_t SysopNext = 0;
   std::uint8_t WantChat = 0;
+  std::int16_t CoSysopFlag = 0;
+  std::int16_t SysopFlag = 0;
   std::int8_t ComPort = -1;
   std::uint32_t ModemBPS = 0;
+  std::uint32_t StartModemBPS = 0;  // as it was when the connection opened
 
   // Where the session's information came from.
   std::uint8_t InfoFileKind = kDorinfo;
+  std::uint8_t DoorSysLine5Form = 0;  // 0 a number, 1 it held N, 2 it held Y
   FixedText<119> InfoFilePath;
   FixedText<119> InfoFileDir;
   std::array<FixedText<kSavedLineLength>, kSavedLineSlots> SavedLines{};

@@ -1,60 +1,52 @@
 // DORINFOn.DEF: twelve lines, all required.
 
 #include "doorenv/info_formats.h"
-#include "doorenv/info_layout.h"
 #include "doorenv/info_text.h"
 
 namespace doorenv {
 namespace {
 
-// A last name follows the first after one space, when there is one.
-template <std::size_t N>
-void AppendWord(FixedText<N>& to, std::string_view word) {
-  if (word.empty()) return;
-  to.Append(" ");
-  to.Append(word);
-}
-
-// The character at a position of a line as a C string holds it: NUL beyond
-// its end.
-char CharAt(std::string_view line, std::size_t i) {
-  return i < line.size() ? line[i] : '\0';
-}
-
-const InfoLine kDorinfoLayout[] = {
-    {kInfoLineBound, [](DoorContext& d, std::string_view l) { d.SystemName = InfoText(l, 39); }},
-    {kInfoLineBound, [](DoorContext& d, std::string_view l) { d.SysopName = InfoName(l, 19); }},
-    {kInfoLineBound,
-     [](DoorContext& d, std::string_view l) { AppendWord(d.SysopName, InfoName(l, 19)); }},
-    {kInfoLineBound,
-     [](DoorContext& d, std::string_view l) { d.ComPort = PortDigit(CharAt(l, 3)); }},
-    {kInfoLineBound,
-     [](DoorContext& d, std::string_view l) {
-       d.SavedLines[0] = l;
-       d.ModemBPS = d.ComPort == -1 ? 0 : static_cast<std::uint32_t>(InfoNumber(l));
-     }},
-    {kSavedLineLength, [](DoorContext& d, std::string_view l) { d.SavedLines[1] = l; }},
-    {kInfoLineBound, [](DoorContext& d, std::string_view l) { d.UserName = InfoName(l, 17); }},
-    {kInfoLineBound,
-     [](DoorContext& d, std::string_view l) { AppendWord(d.UserName, InfoName(l, 17)); }},
-    {kInfoLineBound, [](DoorContext& d, std::string_view l) { d.City = InfoName(l, 25); }},
-    {kInfoLineBound,
-     [](DoorContext& d, std::string_view l) { d.ANSI = CharAt(l, 0) == '0' ? 0 : 1; }},
-    {kInfoLineBound,
-     [](DoorContext& d, std::string_view l) {
-       d.Security = static_cast<std::uint16_t>(InfoNumber(l));
-     }},
-    {kInfoLineBound,
-     [](DoorContext& d, std::string_view l) {
-       d.TimeLeft = static_cast<std::int16_t>(InfoNumber(l));
-     }},
+const LayoutRow kDorinfoLayout[] = {
+    {.line = 1, .as = ReadAs::kText, .n = 39, .field = Field::kSystemName},
+    {.line = 2, .as = ReadAs::kName, .n = 19, .field = Field::kSysopName},
+    {.line = 3, .as = ReadAs::kAppendName, .n = 19, .field = Field::kSysopName},
+    {.line = 4, .as = ReadAs::kPortDigit, .n = 3, .field = Field::kComPort},
+    // Read whole so a long speed line does not run into line 6.
+    {.line = 5,
+     .as = ReadAs::kSlot,
+     .field = Field::kModemBPS,
+     .slot = 0,
+     .bound = kInfoLineBound,
+     .effect =
+         [](const LineRead& r) {
+           r.door.ModemBPS = r.door.ComPort == -1 ? 0 : std::uint32_t(InfoNumber(r.line));
+           return true;
+         }},
+    {.line = 6, .as = ReadAs::kSlot, .slot = 1},
+    {.line = 7, .as = ReadAs::kName, .n = 17, .field = Field::kUserName},
+    {.line = 8, .as = ReadAs::kAppendName, .n = 17, .field = Field::kUserName},
+    {.line = 9, .as = ReadAs::kName, .n = 25, .field = Field::kCity},
+    {.line = 10,
+     .as = ReadAs::kSpecial,
+     .field = Field::kANSI,
+     .effect =
+         [](const LineRead& r) {
+           r.door.ANSI = !r.line.empty() && r.line[0] == '0' ? 0 : 1;
+           return true;
+         }},
+    {.line = 11, .as = ReadAs::kNumber, .field = Field::kSecurity},
+    {.line = 12, .as = ReadAs::kNumber, .field = Field::kTimeLeft},
 };
 
 }  // namespace
 
+std::span<const LayoutRow> DorinfoLayout() {
+  return kDorinfoLayout;
+}
+
 bool ReadDorinfo(platform::File& file, DoorContext& door) {
   door.InfoFileKind = kDorinfo;
-  return InfoFileReader(file).ReadAll(kDorinfoLayout, door);
+  return InfoFileReader(file).ReadLayout(kDorinfoLayout, door);
 }
 
 }  // namespace doorenv

@@ -11,11 +11,13 @@ namespace doorenv {
 
 // The name alone when the directory is empty; otherwise the directory, a
 // backslash unless it already ends with a separator, and the name. Nothing
-// when the result would be longer than 79 characters.
+// when the result would be longer than 79 characters (such a directory is
+// passed over).
 std::optional<std::string> JoinPath(std::string_view directory, std::string_view name);
 
 // True when the path names an existing ordinary file that opens for reading.
-// A drive root ("C:\") or a lone separator never is.
+// A drive root ("C:\") or a lone separator never is; nor is a directory,
+// a device or a pipe (opening a pipe could wait for ever).
 bool IsReadableFile(std::string_view path);
 
 struct FoundInfoFile {
@@ -29,9 +31,9 @@ struct FoundInfoFile {
 std::optional<FoundInfoFile> FindNewestInDir(std::span<const std::string> names,
                                              std::string_view directory);
 
-// Searches BBSDir (when not empty), the current directory and the RA, QUICK,
-// PCB and BBS directories in turn and takes the first directory holding any
-// of the names.
+// Searches BBSDir (when not empty), the current directory (".\") and the RA,
+// QUICK, PCB and BBS directories in turn and takes the first directory
+// holding any of the names; the directory is given as written there.
 std::optional<FoundInfoFile> FindInfoFile(std::span<const std::string> names,
                                           std::string_view bbsDir);
 

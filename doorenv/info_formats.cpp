@@ -7,7 +7,9 @@ namespace {
 
 const InfoFormat kFormats[] = {
     {"DORINFO1.DEF", ReadDorinfo},  // the node's own name replaces this one
-    {"DORINFO1.DEF", ReadDorinfo},
+    {"DORINFO1.DEF", ReadDorinfo},     {"CHAIN.TXT", ReadChainTxt},
+    {"SFDOORS.DAT", ReadSfdoorsDat},   {"DOOR.SYS", ReadDoorSys},
+    {"CALLINFO.BBS", ReadCallinfoBbs},
 };
 
 }  // namespace
@@ -31,7 +33,7 @@ std::string NodeDorinfoName(int node) {
 std::vector<std::string> InfoFileNames(int node) {
   std::vector<std::string> names;
   for (const auto& format : kFormats) names.emplace_back(format.name);
-  names[0] = NodeDorinfoName(node);
+  names[kNodeDorinfoIndex] = NodeDorinfoName(node);
   return names;
 }
 

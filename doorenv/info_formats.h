@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "doorenv/door_context.h"
+#include "doorenv/info_layout.h"
 #include "platform/share_file.h"
 
 namespace doorenv {
@@ -20,6 +21,16 @@ using InfoFormatReader = bool (*)(platform::File& file, DoorContext& door);
 struct InfoFormat {
   std::string_view name;  // file name as searched (index 0 is made from the node)
   InfoFormatReader read;
+};
+
+// Indexes into InfoFormats() and InfoFileNames().
+enum InfoFileIndex : std::size_t {
+  kNodeDorinfoIndex,
+  kDorinfo1Index,
+  kChainTxtIndex,
+  kSfdoorsDatIndex,
+  kDoorSysIndex,
+  kCallinfoBbsIndex,
 };
 
 // The names searched for, in search and tie-break order; index 0 is the
@@ -36,7 +47,18 @@ std::vector<std::string> InfoFileNames(int node);
 // Reads the file at InfoFilePath by the format of the given index.
 bool ReadInfoFile(std::size_t index, DoorContext& door);
 
-// The DORINFOn.DEF reader.
+// The readers of the formats, and their line layouts.
 bool ReadDorinfo(platform::File& file, DoorContext& door);
+bool ReadDoorSys(platform::File& file, DoorContext& door);
+bool ReadChainTxt(platform::File& file, DoorContext& door);
+bool ReadSfdoorsDat(platform::File& file, DoorContext& door);
+bool ReadCallinfoBbs(platform::File& file, DoorContext& door);
+
+std::span<const LayoutRow> DorinfoLayout();
+std::span<const LayoutRow> DoorSysLayout();       // the standard form, 52 lines
+std::span<const LayoutRow> DoorSysShortLayout();  // 5 lines
+std::span<const LayoutRow> ChainTxtLayout();
+std::span<const LayoutRow> SfdoorsDatLayout();
+std::span<const LayoutRow> CallinfoBbsLayout();
 
 }  // namespace doorenv

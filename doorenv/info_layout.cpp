@@ -1,14 +1,86 @@
 #include "doorenv/info_layout.h"
 
-#include <string>
+#include "doorenv/info_text.h"
 
 namespace doorenv {
+namespace {
 
-bool InfoFileReader::ReadAll(std::span<const InfoLine> layout, DoorContext& door) {
+// The character at a position of a line as a C string holds it: NUL beyond
+// its end.
+char CharAt(std::string_view line, std::size_t i) {
+  return i < line.size() ? line[i] : '\0';
+}
+
+void Convert(const LayoutRow& row, DoorContext& door, std::string_view line) {
+  switch (row.as) {
+    case ReadAs::kNumber:
+    case ReadAs::kLongNumber:
+      SetFieldNumber(door, row.field, InfoNumber(line));
+      break;
+    case ReadAs::kWidened:
+      SetFieldNumber(door, row.field, static_cast<std::int16_t>(InfoNumber(line)));
+      break;
+    case ReadAs::kPortNumber:
+      SetFieldNumber(door, row.field, static_cast<std::int8_t>(InfoNumber(line) - 1));
+      break;
+    case ReadAs::kText:
+      SetFieldText(door, row.field, InfoText(line, row.n));
+      break;
+    case ReadAs::kName:
+      SetFieldText(door, row.field, InfoName(line, row.n));
+      break;
+    case ReadAs::kAppendName:
+      if (const std::string word = InfoName(line, row.n); !word.empty()) {
+        SetFieldText(door, row.field, FieldText(door, row.field) + " " + word);
+      }
+      break;
+    case ReadAs::kRaw:
+      SetFieldText(door, row.field,
+                   InfoText(line, row.n));  // a line end would shift the write-back
+      break;
+    case ReadAs::kPortDigit:
+      SetFieldNumber(door, row.field, PortDigit(CharAt(line, row.n)));
+      break;
+    case ReadAs::kSlot:
+    case ReadAs::kSkipped:
+    case ReadAs::kSpecial:
+      break;
+  }
+  if (row.slot != kNoSlot) door.SavedLines[row.slot] = line;
+}
+
+}  // namespace
+
+std::size_t BoundOf(const LayoutRow& row) {
+  if (row.bound != 0) return row.bound;
+  return row.as == ReadAs::kSlot ? kSlotLineBound : kInfoLineBound;
+}
+
+bool InfoFileReader::Read(std::string& line, std::size_t bound) {
+  if (putBack_) {
+    line = std::move(*putBack_);
+    putBack_.reset();
+    return true;
+  }
+  return reader_.ReadLine(line, bound);
+}
+
+void InfoFileReader::SkipRestOfLine() {
+  std::string rest;
+  while (Read(rest) && rest.back() != '\n') {
+  }
+}
+
+bool InfoFileReader::ReadLayout(std::span<const LayoutRow> layout, DoorContext& door) {
   std::string line;
-  for (const InfoLine& row : layout) {
-    if (!Read(line, row.bound)) return false;
-    row.effect(door, line);
+  for (const LayoutRow& row : layout) {
+    if (!Read(line, BoundOf(row))) {
+      if (row.presence == Presence::kRequired) return false;
+      if (row.presence == Presence::kLast) return true;
+      continue;
+    }
+    Convert(row, door, line);
+    if (row.effect && !row.effect(LineRead{door, line, *this})) return false;
   }
   return true;
 }

@@ -2,24 +2,31 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string_view>
 
+#include "doorenv/config_colours.h"
 #include "doorenv/config_keywords.h"
 #include "doorenv/connection.h"
-#include "doorenv/door_context.h"
-#include "doorenv/info_file_search.h"
-#include "doorenv/info_formats.h"
+#include "doorenv/info_file_choice.h"
 #include "doorenv/info_text.h"
+#include "doorenv/port_settings.h"
+#include "doorenv/time_limit.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 
 namespace doorenv {
+
+const char kInfoFileErrorText[] =
+    "Critical Error [DoorEnv]: Unable to read door information (drop) file.\n\n";
+const char kMemoryErrorText[] = "Critical Error [DoorEnv]: Not enough memory.\n\n";
+
 namespace {
 
+constexpr std::size_t kKeyBufferSize = 256;
+
 [[noreturn]] void CriticalError(std::string_view text) {
-  std::fputs("Critical Error [DoorEnv]: ", stdout);
   std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputs("\n\n", stdout);
   std::fflush(stdout);
   // Boards read errorlevels 1 to 5 as the door environment's own reasons.
   std::exit(0);
@@ -64,40 +71,55 @@ void StartLocalSession(DoorContext& door) {
   }
 }
 
-void ReadInformationFile(DoorContext& door) {
-  const auto names = InfoFileNames(door.Node);
-  auto found = FindInfoFile(names, door.BBSDir);
-  if (found) {
-    door.InfoFilePath = found->path;
-    door.InfoFileDir = found->directory;
-  }
-  if (!found || !ReadInfoFile(found->index, door)) {
-    door.InfoFileKind = kNoInfoFile;
-    CriticalError("Unable to read door information (drop) file.");
-  }
-}
+// EXITINFO.BBS in InfoFileDir may take over from the text file just read.
+void ReadExitInfoRecord(DoorContext&) {}
 
-void RunStartUp() {
-  DoorContext& door = Door();
-  door.SessionStart = platform::MonotonicSeconds();
-  for (auto& slot : door.SavedLines) slot.Clear();
-  SettleNode(door);
-  SetDefaults(door);
-  door.SysopNext = 0;
-  door.WantChat = 0;
-  if (door.LocalMode) {
-    StartLocalSession(door);
-  } else if (door.InfoFileKind != kCustomFile) {
-    ReadInformationFile(door);
-  }
+void FinishStartUp(DoorContext& door) {
   if (door.SysopName.Empty()) door.SysopName = "Sysop";
   if (door.LocalMode && door.UserName.Empty()) {
     door.UserName = door.ConfiguredSysopNameGiven ? door.ConfiguredSysopName : door.SysopName;
   }
+  if (door.LogFileName.Empty()) door.LogFileName = "DOOR.LOG";
+  door.InactivityTimeout = 200;
+  door.PagingStart = 1440;
+  door.PagingEnd = 1440;
+  ApplyColourDefaults(door);
+  ApplyMaximumDoorTime(door);
+}
+
+void RunStartUp() {
+  DoorContext& door = Door();
+  bool read = false;
+  try {
+    read = PrepareSession(door);
+  } catch (const std::bad_alloc&) {
+    CriticalError(kMemoryErrorText);
+  }
+  if (!read) CriticalError(kInfoFileErrorText);
+  ApplyPortSettings(door);
   OpenConnection(door);
 }
 
 }  // namespace
+
+bool PrepareSession(DoorContext& door) {
+  door.SessionStart = platform::MonotonicSeconds();
+  for (auto& slot : door.SavedLines) slot.Clear();
+  SettleNode(door);
+  SetDefaults(door);
+  door.PendingInput.reserve(kKeyBufferSize);
+  door.SysopNext = 0;
+  door.WantChat = 0;
+  door.ChatReason.Clear();
+  if (door.LocalMode) {
+    StartLocalSession(door);
+  } else if (door.InfoFileKind != kCustomFile) {
+    if (!ChooseAndReadInfoFile(door)) return false;
+    ReadExitInfoRecord(door);
+  }
+  FinishStartUp(door);
+  return true;
+}
 
 void StartSession() {
   DoorContext& door = Door();

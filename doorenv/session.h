@@ -1,6 +1,8 @@
 #pragma once
 // Starting the door session.
 
+#include "doorenv/door_context.h"
+
 namespace doorenv {
 
 // The door environment's start-up, entered through every door-environment
@@ -10,5 +12,17 @@ namespace doorenv {
 // a configuration read is in progress, and once started, it returns at once.
 // When no door information file can be read it ends the process.
 void StartSession();
+
+// The start-up's work before the connection opens: node, defaults, the door
+// information file (or a local or custom-file session), EXITINFO.BBS, and
+// the settings that follow from them (names, colours, the time limit).
+// False when no door information file could be read; the caller ends the
+// process.
+bool PrepareSession(DoorContext& door);
+
+// The texts of the two critical start-up errors, as written to standard
+// output before the process ends with status 0.
+extern const char kInfoFileErrorText[];
+extern const char kMemoryErrorText[];
 
 }  // namespace doorenv

@@ -1,0 +1,214 @@
+// DOOR.SYS: the standard form of up to 52 lines ("COM1:" on line 1) and the
+// short form of five lines.
+
+#include "doorenv/config_keywords.h"
+#include "doorenv/info_formats.h"
+#include "doorenv/info_text.h"
+
+namespace doorenv {
+namespace {
+
+constexpr std::uint32_t kYesLineSpeed = 19200;
+
+bool Line5(const LineRead& r) {
+  DoorContext& d = r.door;
+  const std::string mark = UpperCase(r.line);
+  if (mark.find('N') != std::string::npos) {
+    d.DoorSysLine5Form = 1;
+    d.ModemBPS = std::uint32_t(InfoNumber(d.SavedLines[0]));
+  } else if (mark.find('Y') != std::string::npos) {
+    d.DoorSysLine5Form = 2;
+    d.ModemBPS = kYesLineSpeed;
+  } else {
+    d.DoorSysLine5Form = 0;
+    d.ModemBPS = std::uint32_t(InfoNumber(r.line));
+  }
+  if (d.ComPort == -1) d.ModemBPS = 0;
+  return true;
+}
+
+bool Line20(const LineRead& r) {
+  const std::string mode = UpperCase(WithoutLineEnd(r.line));
+  r.door.RIP = mode == "RIP" ? 1 : 0;
+  r.door.ANSI = mode == "RIP" || (!mode.empty() && mode[0] == 'G') ? 1 : 0;
+  return true;
+}
+
+// A conference list too long for its slot ends the slot with a line end and
+// drops the rest of the line, so the write-back keeps one line.
+bool Line23(const LineRead& r) {
+  auto& slot = r.door.SavedLines[9];
+  if (slot.Empty() || slot.View().back() == '\n') return true;
+  std::string kept(slot.View());
+  kept.back() = '\n';
+  slot = kept;
+  r.reader.SkipRestOfLine();
+  return true;
+}
+
+// Lines that still hold commas continue line 23's list; line 24 is the first
+// line after them.
+bool Line24(const LineRead& r) {
+  auto& slot = r.door.SavedLines[10];
+  std::string next;
+  while (slot.View().find(',') != std::string_view::npos) {
+    if (!r.reader.Read(next, kSlotLineBound)) return false;
+    slot = next;
+  }
+  return true;
+}
+
+bool Line36(const LineRead& r) {
+  DoorContext& d = r.door;
+  d.BirthDate = WithoutLineEnd(d.SavedLines[7].View().substr(0, 8));
+  d.SysopName = CapitaliseName(d.SavedLines[13].View().substr(0, 39));
+  d.Alias = CapitaliseName(d.SavedLines[14].View().substr(0, 35));
+  return true;
+}
+
+const LayoutRow kDoorSysLayout[] = {
+    {.line = 1, .as = ReadAs::kPortDigit, .n = 3, .field = Field::kComPort},
+    {.line = 2, .as = ReadAs::kSlot, .slot = 0},
+    {.line = 3, .as = ReadAs::kSlot, .slot = 1},
+    {.line = 4, .as = ReadAs::kNumber, .field = Field::kNode},
+    {.line = 5, .as = ReadAs::kSpecial, .field = Field::kModemBPS, .effect = Line5},
+    {.line = 6, .as = ReadAs::kSlot, .slot = 3},
+    {.line = 7, .as = ReadAs::kSlot, .slot = 4},
+    {.line = 8, .as = ReadAs::kSlot, .slot = 5},
+    {.line = 9, .as = ReadAs::kSlot, .slot = 22},
+    {.line = 10, .as = ReadAs::kName, .n = 35, .field = Field::kUserName},
+    {.line = 11, .as = ReadAs::kText, .n = 25, .field = Field::kCity},
+    {.line = 12, .as = ReadAs::kName, .n = 12, .field = Field::kHomePhone},
+    {.line = 13, .as = ReadAs::kName, .n = 12, .field = Field::kDataPhone},
+    {.line = 14, .as = ReadAs::kText, .n = 15, .field = Field::kPassword},
+    {.line = 15, .as = ReadAs::kNumber, .field = Field::kSecurity},
+    {.line = 16, .as = ReadAs::kWidened, .field = Field::kNumberOfCalls},
+    {.line = 17, .as = ReadAs::kName, .n = 8, .field = Field::kLastCallDate},
+    {.line = 18, .as = ReadAs::kSkipped},  // seconds left: line 19 holds the minutes
+    {.line = 19, .as = ReadAs::kNumber, .field = Field::kTimeLeft},
+    {.line = 20, .as = ReadAs::kSpecial, .field = Field::kANSI, .effect = Line20},
+    {.line = 21, .as = ReadAs::kNumber, .field = Field::kScreenLength},
+    {.line = 22, .as = ReadAs::kSlot, .slot = 8},
+    {.line = 23, .as = ReadAs::kSlot, .slot = 9, .effect = Line23},
+    {.line = 24, .as = ReadAs::kSlot, .slot = 10, .effect = Line24},
+    {.line = 25, .as = ReadAs::kName, .n = 8, .field = Field::kExpiryDate},
+    {.line = 26, .as = ReadAs::kNumber, .field = Field::kUserNumber},
+    {.line = 27, .as = ReadAs::kSlot, .slot = 6},
+    {.line = 28, .as = ReadAs::kWidened, .field = Field::kUploads},
+    {.line = 29, .as = ReadAs::kWidened, .field = Field::kDownloads},
+    {.line = 30, .as = ReadAs::kWidened, .field = Field::kTodayKBytes},
+    {.line = 31, .as = ReadAs::kSlot, .slot = 21},
+    {.line = 32, .as = ReadAs::kSlot, .slot = 7, .presence = Presence::kOptional},
+    {.line = 33, .as = ReadAs::kSlot, .slot = 11, .presence = Presence::kOptional},
+    {.line = 34, .as = ReadAs::kSlot, .slot = 12, .presence = Presence::kOptional},
+    {.line = 35, .as = ReadAs::kSlot, .slot = 13, .presence = Presence::kOptional},
+    // Birth date, sysop name and alias are taken only once the alias is there.
+    {.line = 36, .as = ReadAs::kSlot, .slot = 14, .presence = Presence::kLast, .effect = Line36},
+    {.line = 37,
+     .as = ReadAs::kRaw,
+     .n = 5,
+     .field = Field::kEventTime,
+     .presence = Presence::kLast},
+    {.line = 38,
+     .as = ReadAs::kSpecial,
+     .field = Field::kErrorCorrecting,
+     .presence = Presence::kLast,
+     .effect =
+         [](const LineRead& r) {
+           r.door.ErrorCorrecting = !r.line.empty() && (r.line[0] == 'y' || r.line[0] == 'Y');
+           return true;
+         }},
+    {.line = 39, .as = ReadAs::kSlot, .slot = 7, .presence = Presence::kLast},
+    {.line = 40, .as = ReadAs::kSlot, .slot = 13, .presence = Presence::kLast},
+    {.line = 41, .as = ReadAs::kSlot, .slot = 14, .presence = Presence::kLast},
+    {.line = 42, .as = ReadAs::kSlot, .slot = 15, .presence = Presence::kLast},
+    {.line = 43, .as = ReadAs::kSlot, .slot = 16, .presence = Presence::kLast},
+    {.line = 44,
+     .as = ReadAs::kRaw,
+     .n = 5,
+     .field = Field::kLogonTime,
+     .presence = Presence::kLast},
+    {.line = 45,
+     .as = ReadAs::kRaw,
+     .n = 5,
+     .field = Field::kLastCallTime,
+     .presence = Presence::kLast},
+    {.line = 46, .as = ReadAs::kSlot, .slot = 18, .presence = Presence::kLast},
+    {.line = 47, .as = ReadAs::kSlot, .slot = 19, .presence = Presence::kLast},
+    {.line = 48,
+     .as = ReadAs::kWidened,
+     .field = Field::kUploadKBytes,
+     .presence = Presence::kLast},
+    {.line = 49,
+     .as = ReadAs::kWidened,
+     .field = Field::kDownloadKBytes,
+     .presence = Presence::kLast},
+    {.line = 50,
+     .as = ReadAs::kText,
+     .n = 79,
+     .field = Field::kUserComment,
+     .presence = Presence::kLast},
+    {.line = 51, .as = ReadAs::kSlot, .slot = 20, .presence = Presence::kLast},
+    {.line = 52,
+     .as = ReadAs::kNumber,
+     .field = Field::kMessagesPosted,
+     .presence = Presence::kLast,
+     .effect =
+         [](const LineRead& r) {
+           r.door.InfoFileKind = kDoorSysFull;
+           return true;
+         }},
+};
+
+const LayoutRow kDoorSysShortLayout[] = {
+    {.line = 1, .as = ReadAs::kName, .n = 35, .field = Field::kUserName},
+    {.line = 2, .as = ReadAs::kPortDigit, .n = 0, .field = Field::kComPort},
+    {.line = 3,
+     .as = ReadAs::kLongNumber,
+     .field = Field::kModemBPS,
+     .effect =
+         [](const LineRead& r) {
+           if (r.door.ComPort == -1) r.door.ModemBPS = 0;
+           return true;
+         }},
+    {.line = 4, .as = ReadAs::kNumber, .field = Field::kTimeLeft},
+    {.line = 5,
+     .as = ReadAs::kSpecial,
+     .field = Field::kANSI,
+     .effect =
+         [](const LineRead& r) {
+           r.door.ANSI = !r.line.empty() && r.line[0] == 'G' ? 1 : 0;
+           return true;
+         }},
+};
+
+// "COM1:" and the like: a port written with a colon after its digit.
+bool IsStandardForm(std::string_view first) {
+  return first.size() >= 5 && first.substr(0, 3) == "COM" && first[4] == ':';
+}
+
+}  // namespace
+
+std::span<const LayoutRow> DoorSysLayout() {
+  return kDoorSysLayout;
+}
+
+std::span<const LayoutRow> DoorSysShortLayout() {
+  return kDoorSysShortLayout;
+}
+
+bool ReadDoorSys(platform::File& file, DoorContext& door) {
+  InfoFileReader reader(file);
+  std::string first;
+  if (!reader.Read(first)) return false;
+  const bool standard = IsStandardForm(first);
+  reader.PutBack(std::move(first));
+  if (standard) {
+    door.InfoFileKind = kDoorSysPartial;
+    return reader.ReadLayout(kDoorSysLayout, door);
+  }
+  door.InfoFileKind = kDoorSysShort;
+  return reader.ReadLayout(kDoorSysShortLayout, door);
+}
+
+}  // namespace doorenv
