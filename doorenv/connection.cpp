@@ -1,5 +1,6 @@
 #include "doorenv/connection.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -44,18 +45,26 @@ void Install(int signal, void (*handler)(int)) {
   sigaction(signal, &action, nullptr);
 }
 
-[[noreturn]] void EndSession(int errorlevel) {
-  ExitDoor(errorlevel, false);
+[[noreturn]] void EndSession(int errorlevel, bool hangUp) {
+  ExitDoor(errorlevel, hangUp);
+}
+
+// Counts the caller's time down a whole minute at a time, as the board
+// counts it, so the time written back at exit is what is left.
+void CountTimeDown(DoorContext& door, double now) {
+  const auto minutes = static_cast<long>((now - door.SessionStart) / 60);
+  door.TimeLeft = static_cast<std::int16_t>(std::max(0L, door.TimeLeftAtOpen - minutes));
 }
 
 // Ends the session when a signal, the time limit or inactivity says so.
 void Watch(DoorContext& door) {
-  if (door.HangupSignalled) EndSession(kCarrierLost);
-  if (door.TerminateSignalled) EndSession(kOperatorReturn);
+  if (door.HangupSignalled) EndSession(kCarrierLost, false);
+  if (door.TerminateSignalled) EndSession(kOperatorReturn, false);
   const double now = platform::MonotonicSeconds();
-  if (now - door.SessionStart >= double(door.TimeLeft) * 60) EndSession(kTimeUsedUp);
+  CountTimeDown(door, now);
+  if (now - door.SessionStart >= double(door.TimeLeftAtOpen) * 60) EndSession(kTimeUsedUp, false);
   if (door.InactivityTimeout > 0 && now - door.LastKeyTime >= door.InactivityTimeout) {
-    EndSession(kInactivity);
+    EndSession(kInactivity, true);
   }
 }
 
@@ -70,6 +79,7 @@ void OpenConnection(DoorContext& door) {
     Install(fatal, OnFatalSignal);
   }
   door.LastKeyTime = platform::MonotonicSeconds();
+  door.TimeLeftAtOpen = door.TimeLeft;
 }
 
 void CloseConnection(DoorContext& door) {
@@ -84,7 +94,7 @@ void Send(std::string_view bytes) {
     if (c == '\n') wire += '\r';
     wire += c;
   }
-  if (!platform::WriteFully(door.OutputFd, wire) && !door.Exiting) EndSession(kCarrierLost);
+  if (!platform::WriteFully(door.OutputFd, wire) && !door.Exiting) EndSession(kCarrierLost, false);
 }
 
 std::optional<std::uint8_t> NextKey(bool wait) {
@@ -120,7 +130,7 @@ std::optional<std::uint8_t> NextKey(bool wait) {
       case platform::ReadStatus::kEnd:
       case platform::ReadStatus::kError:
         if (door.Exiting) return std::nullopt;
-        EndSession(kCarrierLost);
+        EndSession(kCarrierLost, false);
     }
   }
 }

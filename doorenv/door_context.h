@@ -116,6 +116,7 @@ struct DoorContext {
   std::int16_t TimeLeft = 0;      // minutes
   std::int16_t TimeHeldBack = 0;  // minutes withheld by MaximumDoorTime
   std::int16_t StartTimeLeft = 0;
+  std::int16_t TimeLeftAtOpen = 0;  // TimeLeft when the connection opened; counts down from it
   std::uint16_t ScreenLength = 23;
   std::uint8_t ScreenWidth = 0;
   std::uint16_t UserNumber = 0;
