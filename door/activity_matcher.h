@@ -2,6 +2,7 @@
 // Finds which activity patterns occur in a piece of a callers log, quickly
 // enough to scan years of log with a hundred patterns.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -29,6 +30,11 @@ class ActivityMatcher {
   std::vector<std::uint16_t> byPair_;
   // Entries whose pattern is a single byte, by that byte.
   std::vector<std::vector<std::uint16_t>> bySingle_;
+  // One bit per byte pair that begins a pattern, and per byte that is a
+  // pattern: most positions are ruled out by one look at 8 KB that stays in
+  // the cache.
+  std::vector<std::uint64_t> pairBits_;
+  std::array<std::uint64_t, 4> singleBits_{};
 };
 
 }  // namespace door

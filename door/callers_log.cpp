@@ -24,10 +24,15 @@ struct LineFindings {
 // piece first, until both findings are known.
 void EvaluatePieces(std::string_view line, const ActivityMatcher& matcher, LineFindings& out) {
   if (line.empty()) return;
+  // A piece can only hold " logged" when its line does: one search of the
+  // line spares a search of every piece (string_view::find stops at every
+  // space).
+  const bool mayLog = memmem(line.data(), line.size(), kLogged.data(), kLogged.size()) != nullptr;
   std::size_t start = (line.size() - 1) / kLogPieceLength * kLogPieceLength;
   while (true) {
     const std::string_view piece = line.substr(start, kLogPieceLength);
-    if (const std::size_t logged = piece.find(kLogged); logged != std::string_view::npos) {
+    if (const std::size_t logged = mayLog ? piece.find(kLogged) : std::string_view::npos;
+        logged != std::string_view::npos) {
       if (!out.name) out.name = std::string(piece.substr(0, logged));
     } else if (!out.activity) {
       out.activity = matcher.LastMatch(piece);
@@ -108,9 +113,14 @@ bool LogReader::TakeLine(std::uint64_t stop, std::uint64_t& start, LineFindings&
   start = windowStart_ + begin;
   std::string_view text(base + begin, end - begin);
   if (text.find('\r') != std::string_view::npos) {
+    // Copied a run at a time: DOS logs have a carriage return on every line.
     withoutCr_.clear();
-    std::copy_if(text.begin(), text.end(), std::back_inserter(withoutCr_),
-                 [](char c) { return c != '\r'; });
+    for (std::size_t from = 0;;) {
+      const std::size_t cr = text.find('\r', from);
+      withoutCr_.append(text.substr(from, cr == std::string_view::npos ? cr : cr - from));
+      if (cr == std::string_view::npos) break;
+      from = cr + 1;
+    }
     text = withoutCr_;
   }
   EvaluatePieces(text, matcher_, line);

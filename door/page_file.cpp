@@ -91,7 +91,11 @@ std::optional<std::string> ShowPendingPage(std::string_view sharedDir, int node)
   if (HoldsPages(rest)) {
     // Rewritten in place under the lock: a writer waiting for it then
     // appends to the pages that remain.
-    if (!file->Truncate(0) || !file->Seek(0) || !file->WriteAll(rest)) return std::nullopt;
+    // The rest is written over the front before the file is cut: cutting
+    // first would free the blocks the waiting pages need on a full disk.
+    if (!file->Seek(0) || !file->WriteAll(rest) || !file->Truncate(rest.size())) {
+      return std::nullopt;
+    }
   } else {
     platform::RemoveFile(path);
   }
