@@ -70,7 +70,19 @@ void Watch(DoorContext& door) {
 
 }  // namespace
 
+// A DOOR32.SYS host may hand the caller over as an inherited telnet socket;
+// a handle that is no open socket leaves the caller on standard input and
+// output.
+static void TakeHandedOverSocket(DoorContext& door) {
+  constexpr std::uint8_t kCommTelnet = 2;
+  if (door.CommType != kCommTelnet) return;
+  if (!platform::IsSocket(door.CommHandle)) return;
+  door.InputFd = door.OutputFd = door.CommHandle;
+  door.TelnetOutput = true;
+}
+
 void OpenConnection(DoorContext& door) {
+  TakeHandedOverSocket(door);
   door.TerminalMode.Enter(door.InputFd);
   Install(SIGHUP, OnHangup);
   Install(SIGTERM, OnTerminate);
@@ -92,6 +104,7 @@ void Send(std::string_view bytes) {
   wire.reserve(bytes.size() + 8);
   for (char c : bytes) {
     if (c == '\n') wire += '\r';
+    if (c == '\xff' && door.TelnetOutput) wire += c;  // IAC IAC: a literal 0xFF
     wire += c;
   }
   if (!platform::WriteFully(door.OutputFd, wire) && !door.Exiting) EndSession(kCarrierLost, false);

@@ -26,6 +26,7 @@ enum InfoFileKinds : std::uint8_t {
   kDoorSysShort = 7,
   kCustomFile = 9,
   kDoorSysFull = 10,
+  kDoor32Sys = 12,
   kNoInfoFile = 100,
 };
 
@@ -49,12 +50,12 @@ struct DoorContext {
   // Settings of the configuration file.
   std::int16_t ConfiguredNode = -1;
   FixedText<59> BBSDir;
-  std::string StartDir;  // host directory to go back to at exit; empty: stay
+  std::string StartDir; // host directory to go back to at exit; empty: stay
   FixedText<79> LogFileName;
   std::uint8_t DisableLogging = 0;
-  std::uint16_t PagingStart = 1440;  // minutes after midnight
+  std::uint16_t PagingStart = 1440; // minutes after midnight
   std::uint16_t PagingEnd = 1440;
-  std::uint16_t MaximumDoorTime = 0;  // minutes; 0 or above 1440: no limit
+  std::uint16_t MaximumDoorTime = 0; // minutes; 0 or above 1440: no limit
   FixedText<39> ConfiguredSysopName;
   bool ConfiguredSysopNameGiven = false;
   FixedText<39> ConfiguredSystemName;
@@ -62,9 +63,9 @@ struct DoorContext {
   std::uint8_t SwappingDisable = 0;
   FixedText<79> SwappingDir;
   std::uint8_t SwappingNoEMS = 0;
-  std::uint32_t LockedBPS = 1;           // 1: the port speed follows the connection
-  std::uint8_t SerialPort = 255;         // from 0; 255: as the information file says
-  std::int16_t InactivityTimeout = 200;  // seconds
+  std::uint32_t LockedBPS = 1;   // 1: the port speed follows the connection
+  std::uint8_t SerialPort = 255; // from 0; 255: as the information file says
+  std::int16_t InactivityTimeout = 200; // seconds
   FixedText<32> Personality;
   std::uint8_t NoFossil = 0;
   std::uint16_t PortAddress = 0;
@@ -99,7 +100,7 @@ struct DoorContext {
   FixedText<35> UserName;
   FixedText<35> Alias;
   FixedText<25> City;
-  FixedText<15> Password;  // never shown, printed or logged
+  FixedText<15> Password; // never shown, printed or logged
   FixedText<15> DataPhone;
   FixedText<15> HomePhone;
   FixedText<8> LastCallDate;
@@ -113,10 +114,11 @@ struct DoorContext {
   FixedText<1> Sex;
   FixedText<77> ChatReason;
   std::uint16_t Security = 0;
-  std::int16_t TimeLeft = 0;      // minutes
-  std::int16_t TimeHeldBack = 0;  // minutes withheld by MaximumDoorTime
+  std::int16_t TimeLeft = 0;     // minutes
+  std::int16_t TimeHeldBack = 0; // minutes withheld by MaximumDoorTime
   std::int16_t StartTimeLeft = 0;
-  std::int16_t TimeLeftAtOpen = 0;  // TimeLeft when the connection opened; counts down from it
+  std::int16_t TimeLeftAtOpen =
+      0; // TimeLeft when the connection opened; counts down from it
   std::uint16_t ScreenLength = 23;
   std::uint8_t ScreenWidth = 0;
   std::uint16_t UserNumber = 0;
@@ -142,15 +144,19 @@ struct DoorContext {
   std::int16_t SysopFlag = 0;
   std::int8_t ComPort = -1;
   std::uint32_t ModemBPS = 0;
-  std::uint32_t StartModemBPS = 0;  // as it was when the connection opened
+  // How a DOOR32.SYS host hands the caller over: 0 local, 1 serial, 2 telnet
+  // (CommHandle then an inherited socket).
+  std::uint8_t CommType = 0;
+  std::int32_t CommHandle = -1;
+  std::uint32_t StartModemBPS = 0; // as it was when the connection opened
 
   // Where the session's information came from.
   std::uint8_t InfoFileKind = kDorinfo;
-  std::uint8_t DoorSysLine5Form = 0;  // 0 a number, 1 it held N, 2 it held Y
+  std::uint8_t DoorSysLine5Form = 0; // 0 a number, 1 it held N, 2 it held Y
   FixedText<119> InfoFilePath;
   FixedText<119> InfoFileDir;
   std::array<FixedText<kSavedLineLength>, kSavedLineSlots> SavedLines{};
-  double SessionStart = 0;  // monotonic seconds
+  double SessionStart = 0; // monotonic seconds
 
   // Session marks of the start-up protocol.
   bool SessionStarted = false;
@@ -160,17 +166,18 @@ struct DoorContext {
   // The caller's connection.
   int InputFd = 0;
   int OutputFd = 1;
+  bool TelnetOutput = false; // a telnet socket: 0xFF goes out doubled
   platform::RawMode TerminalMode;
   platform::KeyDecoder Keys;
-  std::string PendingInput;  // bytes read but not yet decoded
+  std::string PendingInput; // bytes read but not yet decoded
   std::uint8_t CurrentColour = 0x07;
-  double LastKeyTime = 0;  // monotonic seconds
+  double LastKeyTime = 0; // monotonic seconds
   volatile std::sig_atomic_t HangupSignalled = 0;
   volatile std::sig_atomic_t TerminateSignalled = 0;
   bool Exiting = false;
 };
 
 // The process's one session record.
-DoorContext& Door();
+DoorContext &Door();
 
-}  // namespace doorenv
+} // namespace doorenv

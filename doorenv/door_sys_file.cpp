@@ -182,9 +182,15 @@ const LayoutRow kDoorSysShortLayout[] = {
          }},
 };
 
-// "COM1:" and the like: a port written with a colon after its digit.
+// "COM1:" and the like: a port written with a colon after its digit. Many
+// hosts write "COM1" without the colon; that is the standard form too, not
+// a short-form caller named COM1.
 bool IsStandardForm(std::string_view first) {
-  return first.size() >= 5 && first.substr(0, 3) == "COM" && first[4] == ':';
+  if (first.size() < 4 || first.substr(0, 3) != "COM") return false;
+  if (first.size() >= 5 && first[4] == ':') return true;
+  const bool digit = first[3] >= '0' && first[3] <= '9';
+  const std::string_view after = first.substr(4);
+  return digit && (after.empty() || after == "\n" || after == "\r\n" || after == "\r");
 }
 
 }  // namespace

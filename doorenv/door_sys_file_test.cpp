@@ -269,12 +269,30 @@ TEST(ReadDoorSys, ShortFormFiveLines) {
   }
 }
 
+TEST(ReadDoorSys, PortWithoutColonIsTheStandardForm) {
+  const auto d = test::ReadThrough(ReadDoorSys, DoorSysWith({{1, "COM1"}}));
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->InfoFileKind, kDoorSysFull);
+  EXPECT_EQ(d->ComPort, 0);
+  EXPECT_EQ(d->UserName, "John Smith");
+  EXPECT_EQ(d->ANSI, 1);
+  EXPECT_EQ(d->ModemBPS, 38400u);
+}
+
 TEST(ReadDoorSys, FirstLineDecidesTheForm) {
   const struct {
     std::string first;
     int kind;
-  } cases[] = {{"COM1:", kDoorSysPartial}, {"COM0:", kDoorSysPartial}, {"COM1", kDoorSysShort},
-               {"com1:", kDoorSysShort},   {"COM10:", kDoorSysShort},  {"", kDoorSysShort}};
+  } cases[] = {{"COM1:", kDoorSysPartial},
+               {"COM0:", kDoorSysPartial},
+               // Written without the colon by many hosts: still the standard form.
+               {"COM1", kDoorSysPartial},
+               {"COM0", kDoorSysPartial},
+               {"COM1x", kDoorSysShort},
+               {"COMX", kDoorSysShort},
+               {"com1:", kDoorSysShort},
+               {"COM10:", kDoorSysShort},
+               {"", kDoorSysShort}};
   for (const auto& c : cases) {
     DoorContext door = test::FreshContext();
     const auto d = test::ReadThrough(ReadDoorSys, test::FirstLines(DoorSysWith({{1, c.first}}), 31),

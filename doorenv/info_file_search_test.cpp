@@ -43,7 +43,8 @@ TEST(NodeDorinfoName, NodeDigitsLettersAndFallback) {
   for (const auto& c : cases) EXPECT_EQ(NodeDorinfoName(c.node), c.name) << c.node;
   const auto names = InfoFileNames(3);
   const std::vector<std::string> expected = {"DORINFO3.DEF", "DORINFO1.DEF", "CHAIN.TXT",
-                                             "SFDOORS.DAT",  "DOOR.SYS",     "CALLINFO.BBS"};
+                                             "SFDOORS.DAT",  "DOOR.SYS",     "CALLINFO.BBS",
+                                             "DOOR32.SYS"};
   EXPECT_EQ(names, expected);
 }
 

@@ -10,6 +10,9 @@ const InfoFormat kFormats[] = {
     {"DORINFO1.DEF", ReadDorinfo},     {"CHAIN.TXT", ReadChainTxt},
     {"SFDOORS.DAT", ReadSfdoorsDat},   {"DOOR.SYS", ReadDoorSys},
     {"CALLINFO.BBS", ReadCallinfoBbs},
+    // Last, so a board that also leaves one of the older files keeps its
+    // choice unless DOOR32.SYS is strictly newer.
+    {"DOOR32.SYS", ReadDoor32Sys},
 };
 
 }  // namespace

@@ -31,6 +31,7 @@ enum InfoFileIndex : std::size_t {
   kSfdoorsDatIndex,
   kDoorSysIndex,
   kCallinfoBbsIndex,
+  kDoor32SysIndex,
 };
 
 // The names searched for, in search and tie-break order; index 0 is the
@@ -53,11 +54,13 @@ bool ReadDoorSys(platform::File& file, DoorContext& door);
 bool ReadChainTxt(platform::File& file, DoorContext& door);
 bool ReadSfdoorsDat(platform::File& file, DoorContext& door);
 bool ReadCallinfoBbs(platform::File& file, DoorContext& door);
+bool ReadDoor32Sys(platform::File& file, DoorContext& door);
 
 std::span<const LayoutRow> DorinfoLayout();
 std::span<const LayoutRow> DoorSysLayout();       // the standard form, 52 lines
 std::span<const LayoutRow> DoorSysShortLayout();  // 5 lines
 std::span<const LayoutRow> ChainTxtLayout();
+std::span<const LayoutRow> Door32SysLayout();
 std::span<const LayoutRow> SfdoorsDatLayout();
 std::span<const LayoutRow> CallinfoBbsLayout();
 

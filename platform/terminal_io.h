@@ -51,6 +51,9 @@ bool WriteFully(int fd, std::string_view bytes);
 // True when the descriptor is a terminal device.
 bool IsTerminal(int fd);
 
+// True when the descriptor is an open socket.
+bool IsSocket(int fd);
+
 // Lowers DTR for a moment and raises it again, on a terminal with modem
 // control; nothing otherwise.
 void DropCarrier(int fd);
