@@ -22,7 +22,9 @@ class KeyDecoder {
 
   // True while an escape sequence is half read, so the caller knows to wait
   // briefly and then Flush.
-  bool InEscape() const { return state_ == State::kEsc || state_ == State::kCsi; }
+  bool InEscape() const {
+    return state_ == State::kEsc || state_ == State::kCsi || state_ == State::kSs3;
+  }
 
  private:
   enum class State { kNormal, kAfterCr, kEsc, kCsi, kSs3, kIac, kIacOption, kSb, kSbIac };

@@ -53,6 +53,16 @@ TEST(KeyDecoder, Table) {
   for (const auto& c : cases) EXPECT_EQ(Decode(c.in), c.want) << c.name;
 }
 
+TEST(KeyDecoder, CutOffSequenceDoesNotEatTheNextKey) {
+  for (std::string_view cut : {"\x1bO", "\x1b[", "\x1b[1;"}) {
+    KeyDecoder decoder;
+    for (char c : cut) EXPECT_FALSE(decoder.Feed(static_cast<std::uint8_t>(c)));
+    EXPECT_TRUE(decoder.InEscape()) << "the terminal must know to flush after quiet";
+    decoder.Flush();
+    EXPECT_EQ(decoder.Feed('x'), std::optional<std::uint8_t>('x'));
+  }
+}
+
 TEST(KeyDecoder, RunawayCsiGivesBytesBack) {
   std::string in = "\x1b[" + std::string(40, '1');
   // The first 31 parameter bytes go as a sequence, the rest come back as keys.
