@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build test demo clean
+.PHONY: all build test demo clean fuzz sanitize
 
 all: build
 
@@ -21,6 +21,42 @@ test:
 # The door on the demo board, in a local session on this terminal.
 demo: build
 	cd examples/demo && ../../$(BUILD)/lkp LKP.CFG
+
+# Every fuzz target (tests/fuzz) for FUZZ_SECONDS each, built with clang++
+# under AddressSanitizer and UndefinedBehaviorSanitizer; the saved regression
+# cases are replayed first. Fails on any finding (inputs in
+# build-fuzz/findings/).
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 20
+fuzz:
+	./tools/test-deps.sh
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DLKP_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) --target fuzz_all -j$(JOBS)
+	rm -rf $(FUZZ_BUILD)/findings $(FUZZ_BUILD)/fuzz-scratch
+	./tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The whole test suite, unit and end-to-end, built with -fsanitize=address,
+# undefined. Reports go to files in $(ASAN_BUILD)/sanitizer-logs (the door's
+# stderr is the caller's screen under the end-to-end tests, and its exit
+# status is an errorlevel), and any report fails the run.
+ASAN_BUILD ?= build-asan
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all \
+  -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS
+sanitize:
+	./tools/test-deps.sh
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
+	cmake --build $(ASAN_BUILD) -j$(JOBS)
+	rm -rf $(ASAN_BUILD)/sanitizer-logs && mkdir -p $(ASAN_BUILD)/sanitizer-logs
+	logs=$$(cd $(ASAN_BUILD)/sanitizer-logs && pwd); \
+	ASAN_OPTIONS=log_path=$$logs/asan:detect_leaks=1:strict_string_checks=1 \
+	UBSAN_OPTIONS=log_path=$$logs/ubsan:print_stacktrace=1:halt_on_error=1 \
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS); status=$$?; \
+	if ls $$logs | grep -q .; then \
+	  echo "sanitizer reports:"; head -n 60 $$logs/*; exit 1; fi; \
+	exit $$status
 
 clean:
 	rm -rf $(BUILD)

@@ -3,7 +3,9 @@
 # installs what is missing when run as root, otherwise says what to install.
 set -eu
 
-packages="cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyte"
+# clang and libclang-rt-14-dev (libFuzzer, the clang sanitizer runtimes) are
+# for `make fuzz`.
+packages="cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyte clang libclang-rt-14-dev"
 
 missing=""
 for p in $packages; do

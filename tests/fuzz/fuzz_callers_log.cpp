@@ -1,0 +1,73 @@
+// The callers-log scan. The input up to its first NUL is LKACTION.CFG, the
+// rest (0xFE runs expanded, see fuzz::Expand, so logs past the scan's 1 MiB
+// window are reached) is the log. The scan reads the log backwards and stops
+// early; its answer must be the one a plain forward scan of every piece
+// gives.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "door/activity_matcher.h"
+#include "door/callers_log.h"
+#include "door/control_files.h"
+#include "platform/share_file.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+// Every fgets(100) piece from the start; a piece with " logged" names the
+// caller, any other sets the activity of the last table entry whose pattern
+// it holds. Later pieces overwrite earlier findings.
+LKP_FUZZ_UNTRACED door::CallerFindings ForwardScan(std::string_view log,
+                                                   const door::ActivityTable& table) {
+  const std::string text = fuzz::TextWithoutCr(log);
+  const std::string_view all(text);
+  door::CallerFindings found;
+  for (std::size_t start = 0; start < all.size();) {
+    std::size_t end = std::min(all.size(), start + door::kLogPieceLength);
+    if (const std::size_t lf = all.substr(start, end - start).find('\n'); lf != all.npos) {
+      end = start + lf + 1;
+    }
+    const std::string_view piece = all.substr(start, end - start);
+    start = end;
+    if (const std::size_t at = piece.find(" logged"); at != piece.npos) {
+      found.name = piece.substr(0, at);
+      continue;
+    }
+    for (std::size_t i = table.count; i-- > 0;) {
+      if (piece.find(table.entries[i].pattern.View()) != piece.npos) {
+        found.activity = table.entries[i].activity.Str();
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::ScratchDir();
+  const auto [actions, logBytes] = fuzz::SplitAtNul(fuzz::Bytes(data, size));
+  const std::string log = fuzz::Expand(logBytes, 5u << 18, 1024);
+  fuzz::WriteFile("LKACTION.CFG", actions);
+  fuzz::WriteFile("CALLERS.LOG", log);
+
+  const auto table = door::LoadActivityTable();
+  fuzz::Check(table.has_value(), "LKACTION.CFG did not load");
+  const door::ActivityMatcher matcher(*table);
+  const auto file =
+      platform::File::Open("CALLERS.LOG", platform::Access::kRead, platform::Share::kDenyNone);
+  fuzz::Check(file.has_value(), "the log did not open");
+
+  const auto fast = door::ScanCallersLog(*file, matcher);
+  fuzz::Check(fast.has_value(), "the scan could not read the log");
+  const door::CallerFindings plain = ForwardScan(log, *table);
+  if (fast->name != plain.name || fast->activity != plain.activity) {
+    std::fprintf(
+        stderr, "scan: name \"%s\" activity \"%s\"\nforward: name \"%s\" activity \"%s\"\n",
+        fast->name.c_str(), fast->activity.c_str(), plain.name.c_str(), plain.activity.c_str());
+    fuzz::Fail("the scan and the forward scan disagree");
+  }
+  return 0;
+}
