@@ -58,5 +58,12 @@ sanitize:
 	  echo "sanitizer reports:"; head -n 60 $$logs/*; exit 1; fi; \
 	exit $$status
 
+# The programs, their manual pages and the commented sample files under
+# PREFIX: bin/, share/man/man1/, share/doc/lookabout/examples/.
+PREFIX ?= /usr/local
+.PHONY: install
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
 clean:
 	rm -rf $(BUILD)

@@ -2,6 +2,7 @@
 
 #include "doorenv/info_formats.h"
 #include "doorenv/info_text.h"
+#include "doorenv/info_write_back.h"
 
 namespace doorenv {
 namespace {
@@ -62,7 +63,50 @@ const LayoutRow kChainTxtLayout[] = {
     {.line = 30, .as = ReadAs::kSlot, .slot = 12},
 };
 
+// At exit, all thirty lines.
+const auto& L = kChainTxtLayout;
+const WriteRow kChainTxtWrite[] = {
+    Written(L[0], "%d\n"),
+    Written(L[1], "%s\n"),
+    Written(L[2], "%s\n"),
+    Written(L[3], "%s\n"),
+    Kept(L[4]),
+    Written(L[5], "%c\n"),
+    Kept(L[6]),
+    Written(L[7], "%s\n"),
+    Written(L[8], "%d\n"),
+    Written(L[9], "%d\n"),
+    Written(L[10], "%d\n"),
+    Written(L[11], "%d\n"),
+    Written(L[12], "%d\n"),
+    Written(L[13], "%d\n"),
+    {.line = 15,
+     .field = Field::kModemBPS,
+     .format = "1\n",
+     .as = WriteAs::kFlag,
+     .otherwise = "0\n"},
+    {.line = 16, .field = Field::kTimeLeft, .format = "    %d.00\n", .as = WriteAs::kTimesSixty},
+    Kept(L[16]),
+    Kept(L[17]),
+    Kept(L[18]),
+    {.line = 20, .field = Field::kModemBPS, .format = "%lu\n", .local = "KB\n"},
+    Written(L[20], "%d\n", WriteAs::kPlusOne),
+    Kept(L[21]),
+    Written(L[22], "%s\n"),
+    Kept(L[23]),
+    Kept(L[24]),
+    Kept(L[25]),
+    Kept(L[26]),
+    Kept(L[27]),
+    Kept(L[28]),
+    Kept(L[29]),
+};
+
 }  // namespace
+
+std::span<const WriteRow> ChainTxtWriteTable() {
+  return kChainTxtWrite;
+}
 
 std::span<const LayoutRow> ChainTxtLayout() {
   return kChainTxtLayout;

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/fixed_text.h"
 #include "platform/key_decoder.h"
@@ -28,6 +29,11 @@ enum InfoFileKinds : std::uint8_t {
   kDoorSysFull = 10,
   kDoor32Sys = 12,
   kNoInfoFile = 100,
+  // EXITINFO.BBS read after the text file, by its layout.
+  kExitInfoBasic = 1,     // base block and short tail
+  kExitInfoExtended = 2,  // the same and a second part
+  kExitInfoList = 8,      // base block and list tail
+  kExitInfoLarge = 11,    // the 2363-byte record
 };
 
 constexpr int kSavedLineSlots = 25;
@@ -35,6 +41,8 @@ constexpr std::size_t kConfigKeywordCount = 47;
 constexpr std::size_t kLineKeywordCount = 25;
 constexpr std::size_t kColourWordCount = 12;
 constexpr std::size_t kSavedLineLength = 80;
+constexpr std::size_t kExitInfoListSlots = 50;
+constexpr std::size_t kExitInfoListEntrySize = 9;  // a string 8: length byte and 8 characters
 
 struct DoorContext {
   // Set by the program before the first door-environment operation.
@@ -50,12 +58,12 @@ struct DoorContext {
   // Settings of the configuration file.
   std::int16_t ConfiguredNode = -1;
   FixedText<59> BBSDir;
-  std::string StartDir; // host directory to go back to at exit; empty: stay
+  std::string StartDir;  // host directory to go back to at exit; empty: stay
   FixedText<79> LogFileName;
   std::uint8_t DisableLogging = 0;
-  std::uint16_t PagingStart = 1440; // minutes after midnight
+  std::uint16_t PagingStart = 1440;  // minutes after midnight
   std::uint16_t PagingEnd = 1440;
-  std::uint16_t MaximumDoorTime = 0; // minutes; 0 or above 1440: no limit
+  std::uint16_t MaximumDoorTime = 0;  // minutes; 0 or above 1440: no limit
   FixedText<39> ConfiguredSysopName;
   bool ConfiguredSysopNameGiven = false;
   FixedText<39> ConfiguredSystemName;
@@ -63,9 +71,9 @@ struct DoorContext {
   std::uint8_t SwappingDisable = 0;
   FixedText<79> SwappingDir;
   std::uint8_t SwappingNoEMS = 0;
-  std::uint32_t LockedBPS = 1;   // 1: the port speed follows the connection
-  std::uint8_t SerialPort = 255; // from 0; 255: as the information file says
-  std::int16_t InactivityTimeout = 200; // seconds
+  std::uint32_t LockedBPS = 1;           // 1: the port speed follows the connection
+  std::uint8_t SerialPort = 255;         // from 0; 255: as the information file says
+  std::int16_t InactivityTimeout = 200;  // seconds
   FixedText<32> Personality;
   std::uint8_t NoFossil = 0;
   std::uint16_t PortAddress = 0;
@@ -100,7 +108,7 @@ struct DoorContext {
   FixedText<35> UserName;
   FixedText<35> Alias;
   FixedText<25> City;
-  FixedText<15> Password; // never shown, printed or logged
+  FixedText<15> Password;  // never shown, printed or logged
   FixedText<15> DataPhone;
   FixedText<15> HomePhone;
   FixedText<8> LastCallDate;
@@ -114,11 +122,11 @@ struct DoorContext {
   FixedText<1> Sex;
   FixedText<77> ChatReason;
   std::uint16_t Security = 0;
-  std::int16_t TimeLeft = 0;     // minutes
-  std::int16_t TimeHeldBack = 0; // minutes withheld by MaximumDoorTime
+  std::int16_t TimeLeft = 0;      // minutes
+  std::int16_t TimeHeldBack = 0;  // minutes withheld by MaximumDoorTime
   std::int16_t StartTimeLeft = 0;
-  std::int16_t TimeLeftAtOpen =
-      0; // TimeLeft when the connection opened; counts down from it
+  std::int16_t TimeLeftAtOpen = 0;  // TimeLeft when the connection opened; counts down from it
+  std::uint16_t TimeUsedToday = 0;  // minutes; from EXITINFO.BBS, corrected at exit
   std::uint16_t ScreenLength = 23;
   std::uint8_t ScreenWidth = 0;
   std::uint16_t UserNumber = 0;
@@ -136,6 +144,7 @@ struct DoorContext {
   std::uint8_t RIP = 0;
   std::uint8_t PagePausing = 1;
   std::uint8_t UserAttributes = 6;
+  std::uint8_t UserAttributes2 = 0;  // EXITINFO.BBS; bit 1 (value 2) AVATAR
   std::uint8_t PageDuration = 15;
   std::uint8_t ErrorCorrecting = 0;
   std::uint8_t SysopNext = 0;
@@ -148,15 +157,29 @@ struct DoorContext {
   // (CommHandle then an inherited socket).
   std::uint8_t CommType = 0;
   std::int32_t CommHandle = -1;
-  std::uint32_t StartModemBPS = 0; // as it was when the connection opened
+  std::uint32_t StartModemBPS = 0;    // as it was when the connection opened
+  std::int16_t StatusLineNumber = 0;  // EXITINFO.BBS (kind 11): status line shown first, from 0
 
   // Where the session's information came from.
   std::uint8_t InfoFileKind = kDorinfo;
-  std::uint8_t DoorSysLine5Form = 0; // 0 a number, 1 it held N, 2 it held Y
+  std::uint8_t DoorSysLine5Form = 0;  // 0 a number, 1 it held N, 2 it held Y
   FixedText<119> InfoFilePath;
   FixedText<119> InfoFileDir;
   std::array<FixedText<kSavedLineLength>, kSavedLineSlots> SavedLines{};
-  double SessionStart = 0; // monotonic seconds
+  double SessionStart = 0;  // monotonic seconds
+
+  // EXITINFO.BBS, when one was read: its kind is in InfoFileKind, its image
+  // (the bytes written back at exit, as read) is held until the exit.
+  std::uint8_t ExitInfoRead = 0;
+  std::vector<char> ExitInfoRecord;
+  // A kind-8 record's list: its depth byte as read and its entries (each
+  // string 8 kept as its nine record bytes, so they go back unchanged).
+  std::uint8_t ExitInfoListDepth = 0;
+  std::array<std::array<char, kExitInfoListEntrySize>, kExitInfoListSlots> ExitInfoList{};
+
+  // Shown while the line is dropped where there is a local screen; this build
+  // has none, so it is only kept.
+  FixedText<79> TerminatingText{"Terminating Call"};
 
   // Session marks of the start-up protocol.
   bool SessionStarted = false;
@@ -166,18 +189,19 @@ struct DoorContext {
   // The caller's connection.
   int InputFd = 0;
   int OutputFd = 1;
-  bool TelnetOutput = false; // a telnet socket: 0xFF goes out doubled
+  bool TelnetOutput = false;  // a telnet socket: 0xFF goes out doubled
   platform::RawMode TerminalMode;
   platform::KeyDecoder Keys;
-  std::string PendingInput; // bytes read but not yet decoded
+  std::string PendingInput;  // bytes read but not yet decoded
   std::uint8_t CurrentColour = 0x07;
-  double LastKeyTime = 0; // monotonic seconds
+  double LastKeyTime = 0;  // monotonic seconds
   volatile std::sig_atomic_t HangupSignalled = 0;
   volatile std::sig_atomic_t TerminateSignalled = 0;
   bool Exiting = false;
+  bool AtExitHookRegistered = false;
 };
 
 // The process's one session record.
-DoorContext &Door();
+DoorContext& Door();
 
-} // namespace doorenv
+}  // namespace doorenv

@@ -4,6 +4,7 @@
 #include "doorenv/config_keywords.h"
 #include "doorenv/info_formats.h"
 #include "doorenv/info_text.h"
+#include "doorenv/info_write_back.h"
 
 namespace doorenv {
 namespace {
@@ -182,6 +183,101 @@ const LayoutRow kDoorSysShortLayout[] = {
          }},
 };
 
+// Line 5 goes back in the form it was read in.
+std::string Line5Text(const DoorContext& d) {
+  switch (d.DoorSysLine5Form) {
+    case 1:
+      return "N\n";
+    case 2:
+      return "Y\n";
+    default:
+      return std::to_string(d.ModemBPS) + "\n";  // "%lu\n"
+  }
+}
+
+std::string GraphicsText(const DoorContext& d) {
+  if (d.RIP) return "RIP\n";
+  return d.ANSI ? "GR\n" : "NG\n";
+}
+
+// At exit: lines 1 to 31 for a file read with fewer than 52 lines, else all.
+const auto& L = kDoorSysLayout;
+const WriteRow kDoorSysWrite[] = {
+    {.line = 1,
+     .field = Field::kComPort,
+     .format = "COM%d:\n",
+     .as = WriteAs::kPlusOne,
+     .local = "COM0:\n"},
+    Kept(L[1]),
+    Kept(L[2]),
+    Written(L[3], "%u\n"),
+    {.line = 5, .text = Line5Text},
+    Kept(L[5]),
+    Kept(L[6]),
+    Kept(L[7]),
+    Kept(L[8]),
+    Written(L[9], "%s\n", WriteAs::kCapitals),
+    Written(L[10], "%s\n"),
+    Written(L[11], "%s\n"),
+    Written(L[12], "%s\n"),
+    Written(L[13], "%s\n"),
+    Written(L[14], "%u\n"),
+    Written(L[15], "%d\n", WriteAs::kSigned16),
+    Written(L[16], "%s\n"),
+    {.line = 18, .field = Field::kTimeLeft, .format = "%u\n", .as = WriteAs::kTimesSixty},
+    Written(L[18], "%d\n"),
+    {.line = 20, .text = GraphicsText},
+    Written(L[20], "%d\n"),
+    Kept(L[21]),
+    Kept(L[22]),
+    Kept(L[23]),
+    Written(L[24], "%s\n"),
+    Written(L[25], "%u\n"),
+    Kept(L[26]),
+    Written(L[27], "%u\n", WriteAs::kLow16),
+    Written(L[28], "%u\n", WriteAs::kLow16),
+    Written(L[29], "%u\n", WriteAs::kLow16),
+    Kept(L[30]),
+    {.line = 32, .field = Field::kBirthDate, .format = "%s\n"},
+    Kept(L[32]),
+    Kept(L[33]),
+    {.line = 35, .field = Field::kSysopName, .format = "%s\n"},
+    {.line = 36, .field = Field::kAlias, .format = "%s\n", .as = WriteAs::kCapitals},
+    Written(L[36], "%s\n"),
+    {.line = 38,
+     .field = Field::kErrorCorrecting,
+     .format = "Y\n",
+     .as = WriteAs::kFlag,
+     .otherwise = "N\n"},
+    Kept(L[38]),
+    Kept(L[39]),
+    Kept(L[40]),
+    Kept(L[41]),
+    Kept(L[42]),
+    Written(L[43], "%s\n"),
+    Written(L[44], "%s\n"),
+    Kept(L[45]),
+    Kept(L[46]),
+    Written(L[47], "%u\n", WriteAs::kLow16),
+    Written(L[48], "%u\n", WriteAs::kLow16),
+    Written(L[49], "%s\n"),
+    Kept(L[50]),
+    Written(L[51], "%u\n"),
+};
+
+const auto& S = kDoorSysShortLayout;
+const WriteRow kDoorSysShortWrite[] = {
+    Written(S[0], "%s\n"),
+    {.line = 2,
+     .field = Field::kComPort,
+     .format = "%d\n",
+     .as = WriteAs::kPlusOne,
+     .local = "-1\n"},
+    Written(S[2], "%lu\n"),
+    Written(S[3], "%d\n"),
+    {.line = 5, .field = Field::kANSI, .format = "G\n", .as = WriteAs::kFlag, .otherwise = "M\n"},
+};
+
 // "COM1:" and the like: a port written with a colon after its digit. Many
 // hosts write "COM1" without the colon; that is the standard form too, not
 // a short-form caller named COM1.
@@ -201,6 +297,14 @@ std::span<const LayoutRow> DoorSysLayout() {
 
 std::span<const LayoutRow> DoorSysShortLayout() {
   return kDoorSysShortLayout;
+}
+
+std::span<const WriteRow> DoorSysWriteTable() {
+  return kDoorSysWrite;
+}
+
+std::span<const WriteRow> DoorSysShortWriteTable() {
+  return kDoorSysShortWrite;
 }
 
 bool ReadDoorSys(platform::File& file, DoorContext& door) {

@@ -117,7 +117,9 @@ TEST(HostFiles, LineEndsExtraLinesAndCtrlZChangeNothing) {
       ASSERT_TRUE(d) << file.what << ", " << v.what;
       EXPECT_EQ(d->UserName, file.userName) << file.what << ", " << v.what;
       EXPECT_EQ(d->ANSI, file.ansi) << file.what << ", " << v.what;
-      if (file.node != 0) EXPECT_EQ(d->Node, file.node) << file.what << ", " << v.what;
+      if (file.node != 0) {
+        EXPECT_EQ(d->Node, file.node) << file.what << ", " << v.what;
+      }
       EXPECT_EQ(d->TimeLeft, file.timeLeft) << file.what << ", " << v.what;
       EXPECT_EQ(d->Security, file.security) << file.what << ", " << v.what;
     }

@@ -50,6 +50,8 @@ void WithField(Door& d, Field field, Use&& use) {
       return use(d.CallSign);
     case Field::kSex:
       return use(d.Sex);
+    case Field::kChatReason:
+      return use(d.ChatReason);
     case Field::kNode:
       return use(d.Node);
     case Field::kSecurity:
@@ -96,6 +98,16 @@ void WithField(Door& d, Field field, Use&& use) {
       return use(d.CoSysopFlag);
     case Field::kSysopFlag:
       return use(d.SysopFlag);
+    case Field::kUserAttributes:
+      return use(d.UserAttributes);
+    case Field::kUserAttributes2:
+      return use(d.UserAttributes2);
+    case Field::kWantChat:
+      return use(d.WantChat);
+    case Field::kTimeUsedToday:
+      return use(d.TimeUsedToday);
+    case Field::kStatusLineNumber:
+      return use(d.StatusLineNumber);
   }
 }
 
@@ -105,7 +117,7 @@ constexpr bool kIsText = IsFixedText<std::remove_cv_t<T>>::value;
 }  // namespace
 
 bool IsTextField(Field field) {
-  return field >= Field::kSystemName && field <= Field::kSex;  // the texts come first
+  return field >= Field::kSystemName && field <= Field::kChatReason;  // the texts come first
 }
 
 void SetFieldText(DoorContext& door, Field field, std::string_view text) {

@@ -31,6 +31,7 @@ enum class Field : std::uint8_t {
   kUserComment,
   kCallSign,
   kSex,
+  kChatReason,
   // numbers
   kNode,
   kSecurity,
@@ -55,6 +56,11 @@ enum class Field : std::uint8_t {
   kModemBPS,
   kCoSysopFlag,
   kSysopFlag,
+  kUserAttributes,
+  kUserAttributes2,
+  kWantChat,
+  kTimeUsedToday,
+  kStatusLineNumber,
 };
 
 // True for the text fields.

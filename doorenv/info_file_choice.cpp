@@ -20,8 +20,8 @@ std::optional<std::size_t> FormatNamedBy(std::string_view path) {
       name.substr(name.size() - kDorinfo1.size(), 7) == "DORINFO") {
     return kNodeDorinfoIndex;  // whatever its node character
   }
-  for (std::size_t index : {kChainTxtIndex, kSfdoorsDatIndex, kDoorSysIndex, kCallinfoBbsIndex,
-                            kDoor32SysIndex}) {
+  for (std::size_t index :
+       {kChainTxtIndex, kSfdoorsDatIndex, kDoorSysIndex, kCallinfoBbsIndex, kDoor32SysIndex}) {
     if (EndsWith(name, InfoFormats()[index].name)) return index;
   }
   return std::nullopt;

@@ -7,8 +7,10 @@ namespace {
 
 const InfoFormat kFormats[] = {
     {"DORINFO1.DEF", ReadDorinfo},  // the node's own name replaces this one
-    {"DORINFO1.DEF", ReadDorinfo},     {"CHAIN.TXT", ReadChainTxt},
-    {"SFDOORS.DAT", ReadSfdoorsDat},   {"DOOR.SYS", ReadDoorSys},
+    {"DORINFO1.DEF", ReadDorinfo},
+    {"CHAIN.TXT", ReadChainTxt},
+    {"SFDOORS.DAT", ReadSfdoorsDat},
+    {"DOOR.SYS", ReadDoorSys},
     {"CALLINFO.BBS", ReadCallinfoBbs},
     // Last, so a board that also leaves one of the older files keeps its
     // choice unless DOOR32.SYS is strictly newer.

@@ -8,6 +8,8 @@
 #include "doorenv/config_colours.h"
 #include "doorenv/config_keywords.h"
 #include "doorenv/connection.h"
+#include "doorenv/exit_door.h"
+#include "doorenv/exit_info.h"
 #include "doorenv/info_file_choice.h"
 #include "doorenv/info_text.h"
 #include "doorenv/port_settings.h"
@@ -72,7 +74,9 @@ void StartLocalSession(DoorContext& door) {
 }
 
 // EXITINFO.BBS in InfoFileDir may take over from the text file just read.
-void ReadExitInfoRecord(DoorContext&) {}
+void ReadExitInfoRecord(DoorContext& door) {
+  ReadExitInfo(door);
+}
 
 void FinishStartUp(DoorContext& door) {
   if (door.SysopName.Empty()) door.SysopName = "Sysop";
@@ -98,6 +102,8 @@ void RunStartUp() {
   if (!read) CriticalError(kInfoFileErrorText);
   ApplyPortSettings(door);
   OpenConnection(door);
+  // Only a session that started whole has anything to write back.
+  RegisterAtExitHook(door);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "doorenv/info_formats.h"
 #include "doorenv/info_text.h"
+#include "doorenv/info_write_back.h"
 
 namespace doorenv {
 namespace {
@@ -85,7 +86,61 @@ const LayoutRow kSfdoorsDatLayout[] = {
     {.line = 33, .as = ReadAs::kSlot, .slot = 15, .presence = Presence::kOptional},
 };
 
+// At exit; line 33 only when it was there (an empty slot writes nothing).
+const auto& L = kSfdoorsDatLayout;
+const WriteRow kSfdoorsDatWrite[] = {
+    Written(L[0], "%u\n"),
+    Written(L[1], "%s\n"),
+    Written(L[2], "%s\n"),
+    Kept(L[3]),
+    Written(L[4], "%lu\n"),
+    Written(L[5], "%d\n", WriteAs::kPlusOne),
+    Written(L[6], "%d\n"),
+    Kept(L[7]),
+    Kept(L[8]),
+    {.line = 10,
+     .field = Field::kANSI,
+     .format = "TRUE\n",
+     .as = WriteAs::kFlag,
+     .otherwise = "FALSE\n"},
+    Written(L[10], "%u\n"),
+    Written(L[11], "%u\n", WriteAs::kLow16),
+    Written(L[12], "%u\n", WriteAs::kLow16),
+    Kept(L[13]),
+    Kept(L[14]),
+    Kept(L[15]),
+    {.line = 17,
+     .field = Field::kSysopNext,
+     .format = "TRUE\n",
+     .as = WriteAs::kFlag,
+     .otherwise = "FALSE\n"},
+    Kept(L[17]),
+    Kept(L[18]),
+    Kept(L[19]),
+    {.line = 21,
+     .field = Field::kErrorCorrecting,
+     .format = "TRUE\n",
+     .as = WriteAs::kFlag,
+     .otherwise = "FALSE\n"},
+    Written(L[21], "%u\n"),
+    Written(L[22], "%u\n"),
+    Written(L[23], "%u\n"),
+    Kept(L[24]),
+    Kept(L[25]),
+    Kept(L[26]),
+    Written(L[27], "%u\n", WriteAs::kLow16),
+    Written(L[28], "%u\n", WriteAs::kLow16),
+    Written(L[29], "%u\n", WriteAs::kLow16),
+    Written(L[30], "%s\n"),
+    Written(L[31], "%s\n"),
+    Kept(L[32]),
+};
+
 }  // namespace
+
+std::span<const WriteRow> SfdoorsDatWriteTable() {
+  return kSfdoorsDatWrite;
+}
 
 std::span<const LayoutRow> SfdoorsDatLayout() {
   return kSfdoorsDatLayout;

@@ -1,0 +1,159 @@
+#include "lkpcheck/board_check.h"
+
+#include <algorithm>
+
+#include "bbsdata/user_file.h"
+#include "door/activity_matcher.h"
+#include "door/node_status.h"
+#include "platform/dos_path.h"
+#include "platform/file_info.h"
+#include "platform/share_file.h"
+
+namespace lkpcheck {
+namespace {
+
+bool IsDirectory(std::string_view path) {
+  return platform::TypeOf(path) == platform::FileType::kDirectory;
+}
+
+std::string Size(std::uint64_t bytes) {
+  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+}  // namespace
+
+void CheckSystemFiles(Report& report, std::string_view bbsDir, bbsdata::SystemLocator& locator) {
+  report.Section("System locator files");
+  const bool complete = bbsdata::ReadSystemLocator(locator, bbsDir);
+  const std::string sysdat2 = locator.BBSPath + "SYSDAT2.DAT";
+  const std::string nodeCountLost =
+      "NodeCount stays 0: only node 1's row is shown and no node can be paged";
+  const auto size2 = platform::FileSize(sysdat2);
+  if (!size2) {
+    report.Warning("SYSDAT2.DAT not found at " + Where(sysdat2) + ": " + nodeCountLost +
+                   "; set BBSDir in the configuration file to the directory holding SYSDAT2.DAT" +
+                   (bbsDir.empty() ? " (BBSDir is not set)" : ""));
+    return;
+  }
+  report.Info("SYSDAT2.DAT: " + Where(sysdat2) + ", " + Size(*size2));
+  if (*size2 < bbsdata::kMainDirBytes) {
+    report.Warning("SYSDAT2.DAT is " + Size(*size2) + " long, not 81: " + nodeCountLost +
+                   "; let the board's configuration program write it again");
+    return;
+  }
+  const std::string mainDir(locator.MainDir());
+  report.Info("main directory: " + Quoted(mainDir));
+  if (mainDir.size() == bbsdata::kMainDirBytes) {
+    report.Warning("SYSDAT2.DAT holds no NUL byte: the door takes all 81 bytes as the main " +
+                   std::string("directory; let the board's configuration program write it again"));
+  }
+  const std::string sysdat1 = mainDir + "SYSDAT1.DAT";
+  if (!mainDir.empty() && !platform::EndsWithSeparator(mainDir)) {
+    report.Warning("SYSDAT2.DAT names the main directory " + Quoted(mainDir) + " without a " +
+                   "final separator, so the door looks for SYSDAT1.DAT as " + Where(sysdat1) +
+                   ": " + nodeCountLost + "; end the text in SYSDAT2.DAT with \"\\\" (or \"/\")");
+  }
+  if (mainDir.empty()) {
+    report.Warning("SYSDAT2.DAT names no main directory: " + nodeCountLost +
+                   " and aliases are not looked up; let the board's configuration program " +
+                   "write it again");
+    return;
+  }
+  const auto size1 = platform::FileSize(sysdat1);
+  if (!size1) {
+    if (platform::EndsWithSeparator(mainDir)) {
+      report.Warning("SYSDAT1.DAT not found at " + Where(sysdat1) + ": " + nodeCountLost +
+                     "; fix the main directory in SYSDAT2.DAT or put SYSDAT1.DAT there");
+    }
+    return;
+  }
+  report.Info("SYSDAT1.DAT: " + Where(sysdat1) + ", " + Size(*size1));
+  if (!complete && *size1 < bbsdata::kSystemRecordBytes) {
+    report.Warning("SYSDAT1.DAT is " + Size(*size1) + " long, not 256" +
+                   (*size1 <= bbsdata::kNodeCountOffset + 1
+                        ? ": it ends before the node count, " + nodeCountLost
+                        : std::string(": the node count is still read")) +
+                   "; let the board's configuration program write it again");
+  }
+  report.Info("NodeCount: " + std::to_string(locator.NodeCount));
+  if (locator.NodeCount < 1 && *size1 > bbsdata::kNodeCountOffset + 1) {
+    report.Warning("SYSDAT1.DAT gives " + std::to_string(locator.NodeCount) + " nodes: only " +
+                   "node 1's row is shown and no node can be paged; set the number of nodes in " +
+                   "the board's configuration");
+  } else if (locator.NodeCount > 8) {
+    report.Info("the screen shows 8 node rows; nodes 1 to 9 can be paged");
+  }
+}
+
+void CheckUserFile(Report& report, std::string_view mainDir) {
+  report.Section("User file");
+  if (mainDir.empty()) {
+    report.Info(
+        "no main directory: aliases are not looked up (names are shown as the callers "
+        "logs give them)");
+    return;
+  }
+  const std::string path = bbsdata::UserFilePath(mainDir);
+  const auto size = platform::FileSize(path);
+  if (!size) {
+    report.Warning("user file not found at " + Where(path) + ": callers are shown by the names " +
+                   "in the callers logs, and pages are signed with the caller's name; check the " +
+                   "main directory in SYSDAT2.DAT");
+    return;
+  }
+  report.Info("USERS.DAT: " + Where(path) + ", " + Size(*size) + ", " +
+              std::to_string(*size / bbsdata::kUserRecordBytes) +
+              (*size / bbsdata::kUserRecordBytes == 1 ? " record" : " records"));
+  if (!platform::File::Open(path, platform::Access::kRead, platform::Share::kDenyNone)) {
+    report.Warning("the user file cannot be opened for reading: no aliases are shown; give the " +
+                   std::string("door's user read permission"));
+  }
+  if (const auto rest = *size % bbsdata::kUserRecordBytes; rest != 0) {
+    report.Warning("the user file ends in a partial record of " + Size(rest) + ", which the " +
+                   "door ignores (records are 256 bytes; the board may have been writing it, or " +
+                   "the file is damaged)");
+  }
+}
+
+int ShownNodes(std::int16_t nodeCount) {
+  return nodeCount < 1 ? 1 : std::min<int>(nodeCount, door::kNodeDirCount);
+}
+
+void CheckNodes(Report& report, const door::NodeDirTable& nodes,
+                const door::ActivityTable& activities, const bbsdata::SystemLocator& locator) {
+  report.Section("Nodes and callers logs");
+  const int shown = ShownNodes(locator.NodeCount);
+  report.Info("rows shown: nodes 1 to " + std::to_string(shown));
+  const door::ActivityMatcher matcher(activities);
+  for (int k = 1; k <= static_cast<int>(door::kNodeDirCount); ++k) {
+    const std::string dir(nodes[k - 1].View());
+    const std::string node = "node " + std::to_string(k);
+    // Without a node count from the board every line is looked at: the
+    // count is likely what is wrong.
+    if (k > shown && (locator.NodeCount >= 1 || dir.empty())) {
+      report.Info(node + ": no row (NodeCount " + std::to_string(locator.NodeCount) + ")");
+      continue;
+    }
+    if (dir.empty()) {
+      report.Warning("LKNODES.CFG has no line for " + node + ": its row shows \"Waiting for " +
+                     "call ...\" for ever; add line " + std::to_string(k) + " naming its " +
+                     "directory");
+      continue;
+    }
+    if (!IsDirectory(dir)) {
+      report.Warning("LKNODES.CFG line " + std::to_string(k) + ": directory " + Where(dir) +
+                     " not found, so " + node + " always shows \"Waiting for call ...\"; " +
+                     "create it or fix the line");
+      continue;
+    }
+    const std::string log = dir + "\\NWORK\\CALLERS.LOG";
+    const auto size = platform::FileSize(log);
+    report.Info(node + ": " + Where(dir) + ", callers log " +
+                (size ? Where(log) + ", " + Size(*size)
+                      : "not found (" + Where(log) + "; normal until the node's first caller)"));
+    const std::string row = door::BuildNodeStatus(dir, matcher, locator.MainDir());
+    report.Info("  row: " + Quoted(row));
+  }
+}
+
+}  // namespace lkpcheck

@@ -1,0 +1,81 @@
+#include "lkpcheck/checker.h"
+
+#include <memory>
+
+#include "bbsdata/system_locator.h"
+#include "doorenv/config_reader_state.h"
+#include "doorenv/door_context.h"
+#include "lkpcheck/board_check.h"
+#include "lkpcheck/config_check.h"
+#include "lkpcheck/control_check.h"
+#include "lkpcheck/exit_info_check.h"
+#include "lkpcheck/info_check.h"
+#include "lkpcheck/page_check.h"
+#include "lkpcheck/report.h"
+#include "platform/clock.h"
+#include "platform/environment.h"
+
+namespace lkpcheck {
+namespace {
+
+void Environment(Report& report) {
+  report.Section("Environment");
+  report.Info("current directory: " + platform::CurrentDirectory());
+  for (const char* name : {"TASK", "RA", "QUICK", "PCB", "BBS"}) {
+    const auto value = platform::GetEnv(name);
+    report.Info(std::string(name) + ": " + (value ? Quoted(*value) : "not set"));
+  }
+  for (char drive = 'A'; drive <= 'Z'; ++drive) {
+    const std::string name = std::string("DOSDRIVE_") + drive;
+    if (auto value = platform::GetEnv(name.c_str())) {
+      report.Info(name + ": " + Quoted(*value) + " (" + drive + ": means this directory)");
+    }
+  }
+}
+
+// After the start-up the configuration's names replace the drop file's.
+void Overrides(Report& report, const doorenv::DoorContext& door) {
+  if (door.ConfiguredSystemNameGiven) {
+    report.Info("SystemName shown: " + Quoted(door.ConfiguredSystemName) +
+                " (from the configuration file)");
+  }
+  if (door.ConfiguredSysopNameGiven) {
+    report.Info("SysopName: " + Quoted(door.ConfiguredSysopName) +
+                " (from the configuration file)");
+  }
+}
+
+}  // namespace
+
+CheckResult RunCheck(const char* configFile) {
+  if (configFile == nullptr) {
+    return {kUsage,
+            "Usage: lkpcheck <config.fil>\n"
+            "   Run it as the board runs the door: in the door's directory, with the door's\n"
+            "   argument and environment (TASK, DOSDRIVE_X, ...). It changes no file.\n"};
+  }
+  Report report;
+  Environment(report);
+  const auto nodes = CheckNodeList(report);
+  const auto activities = CheckActionList(report);
+
+  auto door = std::make_unique<doorenv::DoorContext>();
+  auto state = std::make_unique<doorenv::ConfigReaderState>();
+  state->startedAt = platform::LocalNow();
+  CheckConfigFile(report, configFile, *door, *state);
+  const bool started = CheckInfoFile(report, *door);
+  if (started) {
+    CheckExitInfo(report, *door);
+    ReportFields(report, *door);
+    Overrides(report, *door);
+  }
+
+  bbsdata::SystemLocator locator;
+  CheckSystemFiles(report, door->BBSDir, locator);
+  CheckUserFile(report, locator.MainDir());
+  if (nodes) CheckPages(report, (*nodes)[0], door->Node, locator.NodeCount);
+  if (nodes && activities) CheckNodes(report, *nodes, *activities, locator);
+  return {report.Errors() > 0 ? kDoorWouldNotStart : kDoorWouldStart, report.Text()};
+}
+
+}  // namespace lkpcheck

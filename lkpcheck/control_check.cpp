@@ -1,0 +1,156 @@
+#include "lkpcheck/control_check.h"
+
+#include <string>
+
+#include "platform/share_file.h"
+#include "platform/text_reader.h"
+
+namespace lkpcheck {
+namespace {
+
+constexpr std::size_t kNodeLineBound = 100;  // as the door: 99 characters a read
+constexpr std::size_t kActionLineBound = 50;
+constexpr std::size_t kActivityField = 24;
+
+// Reads the file's lines in the door's pieces, numbering the file's own
+// lines: a piece without a line feed that filled its bound is a cut line,
+// whose rest the door takes as the next piece.
+class PieceReader {
+ public:
+  PieceReader(platform::File& file, std::size_t bound)
+      : reader_(file, platform::CarriageReturns::kDropAll), bound_(bound) {}
+
+  bool Next(std::string& piece) {
+    if (!reader_.ReadLine(piece, bound_)) return false;
+    line_ += continues_ ? 0 : 1;
+    continuation_ = continues_;
+    cut_ = piece.back() != '\n' && piece.size() == bound_ - 1;
+    continues_ = cut_;
+    return true;
+  }
+
+  int Line() const { return line_; }
+  bool Cut() const { return cut_; }                    // the line goes on in the next piece
+  bool Continuation() const { return continuation_; }  // this piece is the rest of a line
+  bool Ends(const std::string& piece) const { return !piece.empty() && piece.back() == '\n'; }
+
+ private:
+  platform::TextReader reader_;
+  std::size_t bound_;
+  int line_ = 0;
+  bool cut_ = false;
+  bool continues_ = false;
+  bool continuation_ = false;
+};
+
+std::optional<platform::File> OpenControlFile(std::string_view name) {
+  return platform::File::Open(name, platform::Access::kRead, platform::Share::kDenyWrite);
+}
+
+std::string Label(std::string_view file, const PieceReader& reader) {
+  return std::string(file) + " line " + std::to_string(reader.Line()) +
+         (reader.Continuation() ? " (continued)" : "");
+}
+
+}  // namespace
+
+std::optional<door::NodeDirTable> CheckNodeList(Report& report) {
+  report.Section("LKNODES.CFG (node directories)");
+  auto file = OpenControlFile("LKNODES.CFG");
+  if (!file) {
+    report.Error("LKNODES.CFG not found in the current directory " + Where(".") +
+                 ": the door stops with \"You must have a LKNODES.CFG in your current "
+                 "directory!\" (errorlevel 1); create it there, line k naming the directory of "
+                 "node k");
+    return std::nullopt;
+  }
+  auto table = door::LoadNodeDirTable();
+  if (!table) return std::nullopt;
+
+  PieceReader reader(*file, kNodeLineBound);
+  std::string piece;
+  for (std::size_t k = 1; k <= door::kNodeDirCount && reader.Next(piece); ++k) {
+    const std::string label = Label("LKNODES.CFG", reader);
+    const std::string entry((*table)[k - 1].View());
+    report.Info("node " + std::to_string(k) + ": " + Quoted(entry) + " (" + label + ")");
+    if (reader.Cut()) {
+      report.Warning(label + " is longer than 98 characters: the door takes its first 98 as " +
+                     "node " + std::to_string(k) + "'s directory and the rest as the next " +
+                     "node's line; shorten the path (a link or DOSDRIVE_X helps)");
+    } else if (!reader.Ends(piece)) {
+      report.Warning(label + " has no line end, so the door drops its last character and " +
+                     "reads " + Quoted(entry) + "; end the line with a line feed");
+    }
+  }
+  if (reader.Next(piece)) {
+    report.Info("lines after the eighth are not read (from line " + std::to_string(reader.Line()) +
+                ")");
+  }
+  return table;
+}
+
+std::optional<door::ActivityTable> CheckActionList(Report& report) {
+  report.Section("LKACTION.CFG (activities)");
+  auto file = OpenControlFile("LKACTION.CFG");
+  if (!file) {
+    report.Error("LKACTION.CFG not found in the current directory " + Where(".") +
+                 ": the door stops with \"You must have a LKACTION.CFG in your current "
+                 "directory!\" (errorlevel 1); create it there, one pattern%activity line per "
+                 "activity");
+    return std::nullopt;
+  }
+  auto table = door::LoadActivityTable();
+  if (!table) return std::nullopt;
+
+  PieceReader reader(*file, kActionLineBound);
+  std::string piece;
+  std::size_t entries = 0;
+  bool longLineHasPercent = false;  // a long comment does no harm
+  while (reader.Next(piece)) {
+    const std::string label = Label("LKACTION.CFG", reader);
+    const std::size_t percent = piece.find('%');
+    if (reader.Cut() || reader.Continuation()) {
+      longLineHasPercent = longLineHasPercent || percent != std::string::npos;
+      if (!reader.Cut() && longLineHasPercent) {
+        report.Warning("LKACTION.CFG line " + std::to_string(reader.Line()) + " is longer " +
+                       "than 48 characters: the door reads it in pieces of 48, each a line of " +
+                       "its own; shorten it (pattern and activity hold 24 characters each)");
+      }
+      if (!reader.Cut()) longLineHasPercent = false;
+    }
+    if (percent == std::string::npos) {
+      if (!reader.Continuation()) report.Info(label + ": no \"%\", skipped (comment)");
+      continue;
+    }
+    if (entries == door::kActivityCount) {
+      report.Warning(label + " and those after it are not read: the door takes 100 " +
+                     "activities; remove some");
+      break;
+    }
+    std::string_view pattern = std::string_view(piece).substr(0, percent);
+    std::string_view activity = std::string_view(piece).substr(percent + 1);
+    if (!activity.empty()) activity.remove_suffix(1);  // as the door: normally the line feed
+    if (pattern.empty()) {
+      report.Warning(label + " starts with \"%\": the table ends here and no later line is " +
+                     "used; put a pattern before the \"%\" or remove the line");
+      break;
+    }
+    const auto& entry = table->entries[entries++];
+    if (pattern.starts_with(';')) {
+      report.Warning(label + " looks like a comment but holds a \"%\", so the door takes it as " +
+                     "the activity " + Quoted(entry.activity) + " for the pattern " +
+                     Quoted(entry.pattern) + "; take the \"%\" out of the comment");
+    }
+    report.Info(label + ": " + Quoted(entry.pattern) + " -> " + Quoted(entry.activity));
+    for (auto [what, text] : {std::pair{"pattern", pattern}, std::pair{"activity", activity}}) {
+      if (text.size() > kActivityField) {
+        report.Warning(label + ": the " + what + " " + Quoted(text) + " is cut to 24 " +
+                       "characters; shorten it");
+      }
+    }
+  }
+  report.Info(std::to_string(table->count) + " activities");
+  return table;
+}
+
+}  // namespace lkpcheck

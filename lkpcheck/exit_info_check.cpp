@@ -1,0 +1,54 @@
+#include "lkpcheck/exit_info_check.h"
+
+#include "doorenv/exit_info.h"
+#include "doorenv/exit_info_layout.h"
+#include "doorenv/info_file_search.h"
+#include "platform/file_info.h"
+
+namespace lkpcheck {
+namespace {
+
+std::string KindName(std::uint8_t kind) {
+  switch (kind) {
+    case doorenv::kExitInfoBasic:
+      return "kind 1, the basic record";
+    case doorenv::kExitInfoList:
+      return "kind 8, the record with the list tail";
+    case doorenv::kExitInfoExtended:
+      return "kind 2, the extended record";
+    case doorenv::kExitInfoLarge:
+      return "kind 11, the 2363-byte record";
+    default:
+      return "kind " + std::to_string(kind);
+  }
+}
+
+}  // namespace
+
+void CheckExitInfo(Report& report, doorenv::DoorContext& door) {
+  report.Section("EXITINFO.BBS");
+  if (door.LocalMode || door.InfoFileKind == doorenv::kCustomFile) {
+    report.Info("not read: the session does not come from a drop file");
+    return;
+  }
+  const auto path = doorenv::JoinPath(door.InfoFileDir, "EXITINFO.BBS");
+  if (!path) return;
+  const auto size = platform::FileSize(*path);
+  if (!size) {
+    report.Info("not found at " + Where(*path) + " (the drop file alone is used)");
+    return;
+  }
+  report.Info("found at " + Where(*path) + ", " + std::to_string(*size) + " bytes");
+  doorenv::ReadExitInfo(door);  // reads only; the write-back is the exit's
+  if (!door.ExitInfoRead) {
+    report.Warning("EXITINFO.BBS at " + Where(*path) + " holds no record the door can read (" +
+                   std::to_string(*size) + " bytes; a record has at least " +
+                   std::to_string(doorenv::kSmallestExitInfo) + "), so the door uses the drop " +
+                   "file alone; remove the file or let the board write it again");
+    return;
+  }
+  report.Info("read as " + KindName(door.InfoFileKind) +
+              ": its fields take over from the drop file, and it is written back at exit");
+}
+
+}  // namespace lkpcheck

@@ -1,0 +1,265 @@
+#include "lkpcheck/info_check.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "doorenv/info_file_choice.h"
+#include "doorenv/info_file_search.h"
+#include "doorenv/info_formats.h"
+#include "doorenv/info_layout.h"
+#include "doorenv/info_text.h"
+#include "platform/dos_stamp.h"
+#include "platform/environment.h"
+#include "platform/file_info.h"
+#include "platform/share_file.h"
+
+namespace lkpcheck {
+namespace {
+
+using doorenv::DoorContext;
+
+constexpr std::string_view kCriticalStop =
+    "the door stops with \"Critical Error [DoorEnv]: Unable to read door information (drop) "
+    "file.\" (errorlevel 0) before the caller sees anything";
+
+std::string StampText(const platform::DosStamp& stamp) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", 1980 + (stamp.date >> 9),
+                (stamp.date >> 5) & 15, stamp.date & 31, stamp.time >> 11, (stamp.time >> 5) & 63,
+                (stamp.time & 31) * 2);
+  return text;
+}
+
+std::optional<platform::File> OpenForReading(std::string_view path) {
+  return platform::File::Open(path, platform::Access::kRead, platform::Share::kDenyNone);
+}
+
+int LastRequired(std::span<const doorenv::LayoutRow> layout) {
+  int last = 0;
+  for (const auto& row : layout) {
+    if (row.presence == doorenv::Presence::kRequired) last = std::max(last, row.line);
+  }
+  return last;
+}
+
+std::string FormatName(std::size_t index) {
+  if (index <= doorenv::kDorinfo1Index) return "DORINFOn.DEF";
+  return std::string(doorenv::InfoFormats()[index].name);
+}
+
+std::string NumberField(std::string_view name, std::int64_t value) {
+  return std::string(name) + ": " + std::to_string(value);
+}
+
+}  // namespace
+
+void SettleNode(Report& report, DoorContext& door) {
+  if (auto task = platform::GetEnv("TASK")) {
+    door.Node = static_cast<std::int16_t>(doorenv::InfoNumber(*task));
+    report.Info("node " + std::to_string(door.Node) + ", from the TASK variable (" + Quoted(*task) +
+                ")");
+  } else if (door.ConfiguredNode != -1) {
+    door.Node = door.ConfiguredNode;
+    report.Info("node " + std::to_string(door.Node) + ", from the configuration file's Node line");
+  } else {
+    if (door.Node == 0) door.Node = 1;
+    report.Info("node " + std::to_string(door.Node) + " (neither TASK nor a Node line gives one)");
+  }
+}
+
+std::vector<SearchDir> SearchOrder(std::string_view bbsDir) {
+  std::vector<SearchDir> order;
+  if (!bbsDir.empty()) order.push_back({std::string(bbsDir), "BBSDir"});
+  order.push_back({".\\", "the current directory"});
+  for (const char* variable : {"RA", "QUICK", "PCB", "BBS"}) {
+    if (auto value = platform::GetEnv(variable)) order.push_back({*value, variable});
+  }
+  return order;
+}
+
+void ListSearch(Report& report, std::span<const std::string> names, std::string_view bbsDir) {
+  // DORINFO1.DEF twice (node 1's own name and the stand-in) is listed once.
+  std::vector<std::string> distinct;
+  for (const auto& name : names) {
+    if (std::find(distinct.begin(), distinct.end(), name) == distinct.end()) {
+      distinct.push_back(name);
+    }
+  }
+  std::string looked;
+  for (const auto& name : distinct) looked += (looked.empty() ? "" : ", ") + name;
+  report.Info("names looked for, newest first, earlier names winning equal stamps: " + looked);
+  const auto order = SearchOrder(bbsDir);
+  bool found = false;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const auto& dir = order[i];
+    const std::string head =
+        std::to_string(i + 1) + ". " + Where(dir.directory) + ", from " + dir.origin;
+    if (found) {
+      report.Info(head + ": not searched");
+      continue;
+    }
+    if (platform::TypeOf(dir.directory) != platform::FileType::kDirectory) {
+      report.Info(head + ": no such directory");
+      continue;
+    }
+    report.Info(head + ":");
+    for (const auto& name : distinct) {
+      const auto path = doorenv::JoinPath(dir.directory, name);
+      if (!path) {
+        report.Info("     " + name + ": path longer than 79 characters, passed over");
+        continue;
+      }
+      if (platform::TypeOf(*path) != platform::FileType::kRegular) continue;
+      const auto stamp = platform::FileStamp(*path);
+      std::string text = "     " + name + ": found, " +
+                         std::to_string(platform::FileSize(*path).value_or(0)) + " bytes, stamp " +
+                         (stamp ? StampText(*stamp) : std::string("unknown"));
+      if (!OpenForReading(*path)) {
+        report.Warning(Where(*path) + " cannot be opened for reading, so the door passes it " +
+                       "over; give the door's user read permission");
+      }
+      report.Info(text);
+    }
+    if (const auto best = doorenv::FindNewestInDir(names, dir.directory)) {
+      report.Info("   takes " + names[best->index] + " from this directory");
+      found = true;
+    } else {
+      report.Info("   none of the names here");
+    }
+  }
+}
+
+int CountInfoLines(std::string_view path) {
+  auto file = OpenForReading(path);
+  if (!file) return 0;
+  doorenv::InfoFileReader reader(*file);
+  std::string line;
+  int count = 0;
+  while (reader.Read(line)) {
+    if (line.back() == '\n')
+      ++count;
+    else if (!reader.Read(line))
+      return count + 1;  // a last line without its end
+    else
+      ++count;
+  }
+  return count;
+}
+
+int RequiredLines(std::size_t index, std::string_view path) {
+  using namespace doorenv;
+  const auto formats = InfoFormats();
+  if (index >= formats.size()) return 0;
+  const auto read = formats[index].read;
+  if (read == ReadDorinfo) return LastRequired(DorinfoLayout());
+  if (read == ReadChainTxt) return LastRequired(ChainTxtLayout());
+  if (read == ReadSfdoorsDat) return LastRequired(SfdoorsDatLayout());
+  if (read == ReadCallinfoBbs) return LastRequired(CallinfoBbsLayout());
+  if (read != ReadDoorSys) return 0;
+  std::string first;
+  if (auto file = OpenForReading(path)) InfoFileReader(*file).Read(first);
+  const bool standard = first.size() >= 5 && first.starts_with("COM") && first[4] == ':';
+  return LastRequired(standard ? DoorSysLayout() : DoorSysShortLayout());
+}
+
+bool CheckInfoFile(Report& report, DoorContext& door) {
+  using namespace doorenv;
+  report.Section("Door information (drop) file");
+  SettleNode(report, door);
+  if (door.LocalMode) {
+    report.Info("LocalMode: no drop file is read; a local session with ANSI on and 60 minutes");
+    return true;
+  }
+  if (door.InfoFileKind == kCustomFile) {
+    report.Info(
+        "the custom information file declared in the configuration file was read; no "
+        "other drop file is looked for");
+    return true;
+  }
+  const auto names = InfoFileNames(door.Node);
+  const bool namesFile = IsReadableFile(door.BBSDir);
+  if (namesFile && FormatNamedBy(door.BBSDir)) {
+    report.Info("BBSDir names the drop file itself: " + Where(door.BBSDir) +
+                "; EXITINFO.BBS is then looked for in the current directory");
+  } else {
+    if (namesFile) {
+      report.Warning("BBSDir " + Where(door.BBSDir) + " names a file that is no drop file by " +
+                     "its name, so the door searches on as if it were a directory; set BBSDir " +
+                     "to the directory holding the drop file");
+    }
+    ListSearch(report, names, door.BBSDir);
+  }
+  const auto index = ChooseInfoFile(door);
+  if (!index) {
+    report.Error("no drop file found in any directory searched: " + std::string(kCriticalStop) +
+                 "; set BBSDir in the configuration file to the directory where the board " +
+                 "writes the drop file (or add LocalMode for a local test)");
+    return false;
+  }
+  const std::string path(door.InfoFilePath);
+  report.Info("reads " + Where(path) + " as " + FormatName(*index));
+  if (!ReadInfoFile(*index, door)) {
+    const int lines = CountInfoLines(path);
+    const int needed = RequiredLines(*index, path);
+    if (!OpenForReading(path)) {
+      report.Error(Where(path) + " cannot be opened for reading: " + std::string(kCriticalStop) +
+                   "; give the door's user read permission");
+    } else if (lines < needed) {
+      report.Error(Where(path) + " has " + std::to_string(lines) + " lines but " +
+                   FormatName(*index) + " needs at least " + std::to_string(needed) + " (line " +
+                   std::to_string(lines + 1) + " is missing): " + std::string(kCriticalStop) +
+                   "; have the board write the whole file");
+    } else {
+      report.Error(Where(path) + " could not be read as " + FormatName(*index) + " (a required " +
+                   "line is missing): " + std::string(kCriticalStop) + "; have the board write " +
+                   "the whole file");
+    }
+    return false;
+  }
+  return true;
+}
+
+void ReportFields(Report& report, const DoorContext& d) {
+  report.Section("The caller's session");
+  if (d.LocalMode) {
+    report.Info("a local session: the caller is the sysop, with ANSI on and 60 minutes");
+    return;
+  }
+  const std::pair<std::string_view, std::string_view> texts[] = {
+      {"UserName", d.UserName},   {"Alias", d.Alias},
+      {"City", d.City},           {"SystemName", d.SystemName},
+      {"SysopName", d.SysopName}, {"HomePhone", d.HomePhone},
+      {"DataPhone", d.DataPhone}, {"LastCallDate", d.LastCallDate},
+  };
+  for (const auto& [name, value] : texts)
+    report.Info("  " + std::string(name) + ": " + Quoted(value));
+  report.Info(std::string("  Password: ") + (d.Password.Empty() ? "(none)" : "********"));
+  for (const auto& [name, value] : std::initializer_list<std::pair<std::string_view, std::int64_t>>{
+           {"Node", d.Node},
+           {"Security", d.Security},
+           {"TimeLeft (minutes)", d.TimeLeft},
+           {"ANSI", d.ANSI},
+           {"ComPort", d.ComPort},
+           {"ModemBPS", d.ModemBPS},
+           {"ScreenLength", d.ScreenLength},
+           {"InfoFileKind", d.InfoFileKind}}) {
+    report.Info("  " + NumberField(name, value));
+  }
+  if (d.UserName.Empty()) {
+    report.Warning("the drop file gives no caller name: the door cannot sign pages; check the " +
+                   std::string("board's drop file settings"));
+  }
+  if (d.ANSI == 0) {
+    report.Warning(
+        "the drop file says the caller has no ANSI: the door shows its refusal " +
+        std::string("screen and ends with errorlevel 1; the caller must switch ANSI on ") +
+        "at the board");
+  }
+  if (d.TimeLeft <= 0) {
+    report.Warning(
+        "the drop file gives no time left (" + std::to_string(d.TimeLeft) + " " +
+        "minutes): the door ends the session with errorlevel 3 as soon as it waits for a key");
+  }
+}
+
+}  // namespace lkpcheck

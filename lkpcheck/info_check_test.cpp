@@ -1,0 +1,101 @@
+#include "lkpcheck/info_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "doorenv/doorenv_test_support.h"
+#include "lkpcheck/test_support.h"
+
+namespace lkpcheck {
+namespace {
+
+using doorenv::test::CrLf;
+using doorenv::test::FirstLines;
+using doorenv::test::MakeDir;
+using doorenv::test::ScopedChdir;
+using doorenv::test::ScopedEnv;
+using doorenv::test::SetModified;
+using doorenv::test::TempDir;
+using doorenv::test::WriteFile;
+using test::ProblemsWith;
+
+const std::string kDorinfo = CrLf({"TEST BBS", "JOHN", "SYSOP", "COM1", "38400", "0", "JANE",
+                                   "CALLER", "SPRINGFIELD", "1", "100", "60"});
+
+class InfoCheckTest : public ::testing::Test {
+ protected:
+  InfoCheckTest() {
+    MakeDir(dir_ / "bbs");
+    door_->BBSDir = dir_ / "bbs";
+    door_->ConfiguredNode = 3;
+  }
+
+  TempDir dir_;
+  ScopedChdir here_{dir_.path()};
+  ScopedEnv task_{"TASK", std::nullopt};
+  ScopedEnv ra_{"RA", std::nullopt};
+  std::unique_ptr<doorenv::DoorContext> door_ = std::make_unique<doorenv::DoorContext>();
+  Report report_;
+};
+
+TEST_F(InfoCheckTest, ReadsTheNewestAndMasksThePassword) {
+  WriteFile(dir_ / "bbs/DORINFO1.DEF", kDorinfo);
+  const std::string doorSys = CrLf({"JOHN DOE", "1", "2400", "30", "G"});
+  WriteFile(dir_ / "bbs/DOOR.SYS", doorSys);
+  SetModified(dir_ / "bbs/DORINFO1.DEF", 1700000000);
+  SetModified(dir_ / "bbs/DOOR.SYS", 1700000100);
+  door_->Password = "SECRET";
+  ASSERT_TRUE(CheckInfoFile(report_, *door_));
+  ReportFields(report_, *door_);
+  const std::string text = report_.Text();
+  EXPECT_NE(text.find("node 3, from the configuration file"), std::string::npos) << text;
+  EXPECT_NE(text.find("DORINFO1.DEF: found"), std::string::npos) << text;
+  EXPECT_NE(text.find("takes DOOR.SYS"), std::string::npos) << text;
+  EXPECT_NE(text.find("UserName: \"John Doe\""), std::string::npos) << text;
+  EXPECT_NE(text.find("Password: ********"), std::string::npos) << text;
+  EXPECT_EQ(text.find("SECRET"), std::string::npos) << text;
+  EXPECT_NE(text.find("from the current directory: not searched"), std::string::npos) << text;
+}
+
+TEST_F(InfoCheckTest, AShortFileNamesTheMissingLine) {
+  struct Case {
+    const char* name;
+    std::string file;
+    const char* problem;
+  } const cases[] = {
+      {"DORINFO3.DEF", FirstLines(kDorinfo, 11), "has 11 lines but DORINFOn.DEF needs at least 12"},
+      {"DOOR.SYS", CrLf({"JOHN DOE", "1", "2400"}), "has 3 lines but DOOR.SYS needs at least 5"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir_ / "bbs/" + std::string(c.name);
+    WriteFile(path, c.file);
+    Report report;
+    auto door = std::make_unique<doorenv::DoorContext>();
+    door->BBSDir = dir_ / "bbs";
+    door->ConfiguredNode = 3;
+    EXPECT_FALSE(CheckInfoFile(report, *door)) << c.name;
+    EXPECT_EQ(ProblemsWith(report, c.problem, "Critical Error"), 1) << report.Text();
+    std::remove(path.c_str());
+  }
+}
+
+TEST_F(InfoCheckTest, NothingFoundAndLocalSessions) {
+  EXPECT_FALSE(CheckInfoFile(report_, *door_));
+  EXPECT_EQ(ProblemsWith(report_, "no drop file found", "set BBSDir"), 1);
+
+  Report local;
+  door_->LocalMode = 1;
+  EXPECT_TRUE(CheckInfoFile(local, *door_));
+  EXPECT_EQ(local.Errors(), 0);
+}
+
+TEST_F(InfoCheckTest, TheTaskVariableSettlesTheNode) {
+  ScopedEnv task("TASK", "5");
+  SettleNode(report_, *door_);
+  EXPECT_EQ(door_->Node, 5);
+}
+
+}  // namespace
+}  // namespace lkpcheck

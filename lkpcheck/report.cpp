@@ -1,0 +1,83 @@
+#include "lkpcheck/report.h"
+
+#include <cstdio>
+
+#include "platform/dos_path.h"
+#include "platform/environment.h"
+
+namespace lkpcheck {
+
+namespace {
+
+constexpr std::string_view kWarning = "WARNING: ";
+constexpr std::string_view kError = "ERROR: ";
+
+}  // namespace
+
+void Report::Section(std::string_view title) {
+  if (!body_.empty()) body_ += '\n';
+  body_.append(title);
+  body_ += '\n';
+  body_.append(title.size(), '-');
+  body_ += '\n';
+}
+
+void Report::Info(std::string_view text) {
+  body_ += "  ";
+  body_.append(text);
+  body_ += '\n';
+}
+
+void Report::Warning(std::string_view text) {
+  ++warnings_;
+  problems_.push_back(std::string(kWarning) + std::string(text));
+  Info(problems_.back());
+}
+
+void Report::Error(std::string_view text) {
+  ++errors_;
+  problems_.push_back(std::string(kError) + std::string(text));
+  Info(problems_.back());
+}
+
+std::string Report::Text() const {
+  std::string text = body_;
+  text += "\nSummary\n-------\n";
+  text += errors_ > 0 ? "  The door would not start." : "  The door would start.";
+  if (problems_.empty()) {
+    text += " No problems found.\n";
+    return text;
+  }
+  text += " " + std::to_string(errors_) + (errors_ == 1 ? " error, " : " errors, ") +
+          std::to_string(warnings_) + (warnings_ == 1 ? " warning:\n" : " warnings:\n");
+  for (const auto& problem : problems_) text += "  " + problem + "\n";
+  return text;
+}
+
+std::string Where(std::string_view dosPath) {
+  std::string host = platform::HostPath(dosPath);
+  if (!host.starts_with('/')) {
+    const std::string here = platform::CurrentDirectory();
+    host = here + (host.empty() || host.starts_with("./") ? host.substr(host.empty() ? 0 : 1)
+                                                          : "/" + host);
+  }
+  std::string text(dosPath);
+  if (host != dosPath) text += " (" + host + ")";
+  return text;
+}
+
+std::string Quoted(std::string_view text) {
+  std::string quoted = "\"";
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      quoted += hex;
+    } else {
+      quoted += static_cast<char>(c);
+    }
+  }
+  return quoted + "\"";
+}
+
+}  // namespace lkpcheck

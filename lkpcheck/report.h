@@ -1,0 +1,40 @@
+#pragma once
+// The checker's report: sections of plain-text lines, some of them problems.
+// An error is a mistake that keeps the door from starting; a warning one
+// that makes it show or do less than the sysop meant.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lkpcheck {
+
+class Report {
+ public:
+  void Section(std::string_view title);
+  void Info(std::string_view text);
+  void Warning(std::string_view text);
+  void Error(std::string_view text);
+
+  int Warnings() const { return warnings_; }
+  int Errors() const { return errors_; }
+  const std::vector<std::string>& Problems() const { return problems_; }
+
+  // Every section, then a summary repeating the problems.
+  std::string Text() const;
+
+ private:
+  std::string body_;
+  std::vector<std::string> problems_;
+  int warnings_ = 0;
+  int errors_ = 0;
+};
+
+// A DOS-style path as written, with the host path it maps to when that
+// differs: C:\BBS\NODE3 (/srv/bbs/BBS/NODE3).
+std::string Where(std::string_view dosPath);
+
+// A text in double quotes, control bytes shown as \xNN.
+std::string Quoted(std::string_view text);
+
+}  // namespace lkpcheck
