@@ -2,10 +2,12 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 namespace platform {
 
@@ -70,12 +72,50 @@ bool IsSocket(int fd) {
   return fd >= 0 && fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
+namespace {
+
+// How long the caller's last output may take to leave (about 192 BIOS ticks),
+// and how long the modem may take to drop the carrier once DTR is low.
+constexpr double kDrainSeconds = 10.5;
+constexpr double kCarrierSeconds = 5.0;
+
+double Now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Waits, polling, until the condition holds or the time is up.
+template <typename Condition>
+void WaitUntil(Condition done, double seconds) {
+  const double deadline = Now() + seconds;
+  while (!done() && Now() < deadline) usleep(20 * 1000);
+}
+
+}  // namespace
+
 void DropCarrier(int fd) {
+  if (IsSocket(fd)) {
+    // A telnet caller: hanging up is ending the connection, for the host too.
+    shutdown(fd, SHUT_RDWR);
+    return;
+  }
   int status = 0;
   if (!isatty(fd) || ioctl(fd, TIOCMGET, &status) != 0) return;  // no modem control
+  WaitUntil(
+      [fd] {
+        int queued = 0;
+        return ioctl(fd, TIOCOUTQ, &queued) != 0 || queued == 0;
+      },
+      kDrainSeconds);
   int dtr = TIOCM_DTR;
   if (ioctl(fd, TIOCMBIC, &dtr) != 0) return;
-  usleep(500 * 1000);
+  WaitUntil(
+      [fd] {
+        int lines = 0;
+        return ioctl(fd, TIOCMGET, &lines) != 0 || !(lines & TIOCM_CD);
+      },
+      kCarrierSeconds);
   ioctl(fd, TIOCMBIS, &dtr);
 }
 

@@ -54,8 +54,9 @@ bool IsTerminal(int fd);
 // True when the descriptor is an open socket.
 bool IsSocket(int fd);
 
-// Lowers DTR for a moment and raises it again, on a terminal with modem
-// control; nothing otherwise.
+// Hangs up: on a terminal with modem control, waits (bounded) for the output
+// to leave, lowers DTR until the carrier drops (at most 5 seconds) and raises
+// it again; a socket is shut down; anything else has no line to drop.
 void DropCarrier(int fd);
 
 }  // namespace platform
