@@ -49,19 +49,12 @@ void Install(int signal, void (*handler)(int)) {
   ExitDoor(errorlevel, hangUp);
 }
 
-// Counts the caller's time down a whole minute at a time, as the board
-// counts it, so the time written back at exit is what is left.
-void CountTimeDown(DoorContext& door, double now) {
-  const auto minutes = static_cast<long>((now - door.SessionStart) / 60);
-  door.TimeLeft = static_cast<std::int16_t>(std::max(0L, door.TimeLeftAtOpen - minutes));
-}
-
 // Ends the session when a signal, the time limit or inactivity says so.
 void Watch(DoorContext& door) {
   if (door.HangupSignalled) EndSession(kCarrierLost, false);
   if (door.TerminateSignalled) EndSession(kOperatorReturn, false);
   const double now = platform::MonotonicSeconds();
-  CountTimeDown(door, now);
+  CountTimeDown(door);
   if (now - door.SessionStart >= double(door.TimeLeftAtOpen) * 60) EndSession(kTimeUsedUp, false);
   if (door.InactivityTimeout > 0 && now - door.LastKeyTime >= door.InactivityTimeout) {
     EndSession(kInactivity, true);
@@ -92,6 +85,13 @@ void OpenConnection(DoorContext& door) {
   }
   door.LastKeyTime = platform::MonotonicSeconds();
   door.TimeLeftAtOpen = door.TimeLeft;
+  door.ConnectionOpen = true;
+}
+
+void CountTimeDown(DoorContext& door) {
+  if (!door.ConnectionOpen) return;
+  const auto minutes = static_cast<long>((platform::MonotonicSeconds() - door.SessionStart) / 60);
+  door.TimeLeft = static_cast<std::int16_t>(std::max(0L, door.TimeLeftAtOpen - minutes));
 }
 
 void CloseConnection(DoorContext& door) {

@@ -25,6 +25,11 @@ void Send(std::string_view bytes);
 // is there.
 std::optional<std::uint8_t> NextKey(bool wait);
 
+// Counts the caller's time down a whole minute at a time since the session
+// started, as the board counts it, so the time written back at exit is what
+// is left.
+void CountTimeDown(DoorContext& door);
+
 // Puts the terminal back as it was; safe to call more than once.
 void CloseConnection(DoorContext& door);
 

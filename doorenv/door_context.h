@@ -125,6 +125,7 @@ struct DoorContext {
   std::int16_t TimeLeft = 0;      // minutes
   std::int16_t TimeHeldBack = 0;  // minutes withheld by MaximumDoorTime
   std::int16_t StartTimeLeft = 0;
+  bool ConnectionOpen = false;
   std::int16_t TimeLeftAtOpen = 0;  // TimeLeft when the connection opened; counts down from it
   std::uint16_t TimeUsedToday = 0;  // minutes; from EXITINFO.BBS, corrected at exit
   std::uint16_t ScreenLength = 23;

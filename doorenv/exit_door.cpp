@@ -30,6 +30,7 @@ void SettleTime(DoorContext& door) {
 void FinishSession(DoorContext& door, bool hangUp, const ExitServices& services) {
   if (door.Exiting) return;
   door.Exiting = true;  // from here a failing connection no longer ends the session
+  CountTimeDown(door);
   SettleTime(door);
   door.ModemBPS = door.StartModemBPS;
   // Relative information-file paths were found from the start directory.
