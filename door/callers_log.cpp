@@ -6,10 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text_reader.h"
+
 namespace door {
 namespace {
 
-constexpr char kCtrlZ = 0x1A;
 constexpr std::string_view kLogged = " logged";
 // Bytes read at a time; also the longest line handled in memory at once.
 constexpr std::size_t kWindow = 1 << 20;
@@ -72,7 +73,8 @@ std::optional<std::uint64_t> LogReader::TextEnd(std::uint64_t size) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size - at));
     const std::ptrdiff_t got = log_.ReadAt(at, std::span(window_.data(), want));
     if (got < 0) return std::nullopt;
-    if (const void* z = std::memchr(window_.data(), kCtrlZ, static_cast<std::size_t>(got))) {
+    if (const void* z =
+            std::memchr(window_.data(), platform::kCtrlZ, static_cast<std::size_t>(got))) {
       return at + static_cast<std::uint64_t>(static_cast<const char*>(z) - window_.data());
     }
     if (static_cast<std::size_t>(got) < want) return at + static_cast<std::uint64_t>(got);

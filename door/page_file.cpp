@@ -18,7 +18,6 @@ using std::chrono::milliseconds;
 // How long a page waits for another node to finish with the file.
 constexpr milliseconds kLockWait{2000};
 constexpr std::size_t kPageLineBound = 100;  // 99 characters and the terminator
-constexpr char kCtrlZ = 0x1A;
 
 // Opens the page file locked for writing and makes sure the lock is on the
 // file the path names now: a reader may have removed the file while we
@@ -47,9 +46,10 @@ std::string AllOf(const platform::File& file) {
   return bytes;
 }
 
-// True when the bytes hold anything a reader would see as a page.
+// True when the bytes hold anything a reader would see as a page: blank
+// lines would only come back as empty pages.
 bool HoldsPages(std::string_view bytes) {
-  return bytes.find_first_not_of('\r') != std::string_view::npos;
+  return bytes.find_first_not_of("\r\n") != std::string_view::npos;
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ std::optional<std::string> ShowPendingPage(std::string_view sharedDir, int node)
   // The rest after the first page line, up to where the text ends, stays
   // for the next run.
   std::string bytes = AllOf(*file);
-  bytes.resize(std::min(bytes.find(kCtrlZ), bytes.size()));
+  bytes.resize(std::min(bytes.find(platform::kCtrlZ), bytes.size()));
   const std::size_t lineEnd = bytes.find('\n');
   const std::string rest = lineEnd == std::string::npos ? "" : bytes.substr(lineEnd + 1);
   if (HoldsPages(rest)) {

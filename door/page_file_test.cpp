@@ -59,6 +59,7 @@ TEST_F(PageFileTest, ReadingRules) {
       {"carriage returns dropped", "A\r says: x\r\n\r", "A says: x", false},
       {"no line feed: the last character goes", "Ann says: hi", "Ann says: h", false},
       {"an empty file shows nothing", "", std::nullopt, false},
+      {"blank lines after the page are no pages", "A says: x\r\n\r\n\r\n", "A says: x", false},
       {"Ctrl-Z ends the pages",
        "a\r\n\r\x1a"
        "B says: x\r\n\r",

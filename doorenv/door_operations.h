@@ -62,14 +62,25 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 
 }  // namespace detail
 
+// A printf format that can only be a literal of the program's own: a text
+// from a file or another caller can never become one.
+class FormatLiteral {
+ public:
+  consteval FormatLiteral(const char* text) : text_(text) {}  // NOLINT: literals convert
+  const char* Text() const { return text_; }
+
+ private:
+  const char* text_;
+};
+
 // printf-style output at the cursor. Text arguments are shown as plain text
-// (see PlainText); the format is the program's own.
+// (see PlainText).
 template <typename... Args>
-void PrintFormatted(const char* format, const Args&... args) {
+void PrintFormatted(FormatLiteral format, const Args&... args) {
   std::tuple held{detail::PlainArgument(args)...};
   std::apply(
       [format](const auto&... plain) {
-        PrintText(detail::Format(format, detail::CArgument(plain)...));
+        PrintText(detail::Format(format.Text(), detail::CArgument(plain)...));
       },
       held);
 }

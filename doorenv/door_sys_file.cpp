@@ -278,18 +278,18 @@ const WriteRow kDoorSysShortWrite[] = {
     {.line = 5, .field = Field::kANSI, .format = "G\n", .as = WriteAs::kFlag, .otherwise = "M\n"},
 };
 
+}  // namespace
+
 // "COM1:" and the like: a port written with a colon after its digit. Many
 // hosts write "COM1" without the colon; that is the standard form too, not
 // a short-form caller named COM1.
-bool IsStandardForm(std::string_view first) {
+bool IsDoorSysStandardForm(std::string_view first) {
   if (first.size() < 4 || first.substr(0, 3) != "COM") return false;
   if (first.size() >= 5 && first[4] == ':') return true;
   const bool digit = first[3] >= '0' && first[3] <= '9';
   const std::string_view after = first.substr(4);
   return digit && (after.empty() || after == "\n" || after == "\r\n" || after == "\r");
 }
-
-}  // namespace
 
 std::span<const LayoutRow> DoorSysLayout() {
   return kDoorSysLayout;
@@ -311,7 +311,7 @@ bool ReadDoorSys(platform::File& file, DoorContext& door) {
   InfoFileReader reader(file);
   std::string first;
   if (!reader.Read(first)) return false;
-  const bool standard = IsStandardForm(first);
+  const bool standard = IsDoorSysStandardForm(first);
   reader.PutBack(std::move(first));
   if (standard) {
     door.InfoFileKind = kDoorSysPartial;

@@ -5,24 +5,16 @@
 #include "doorenv/info_formats.h"
 
 namespace doorenv {
-namespace {
-
-bool EndsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
-}  // namespace
-
 std::optional<std::size_t> FormatNamedBy(std::string_view path) {
   const std::string name = UpperCase(path);
   constexpr std::string_view kDorinfo1 = "DORINFO1.DEF";
-  if (EndsWith(name, ".DEF") && name.size() >= kDorinfo1.size() &&
+  if (name.ends_with(".DEF") && name.size() >= kDorinfo1.size() &&
       name.substr(name.size() - kDorinfo1.size(), 7) == "DORINFO") {
     return kNodeDorinfoIndex;  // whatever its node character
   }
   for (std::size_t index :
        {kChainTxtIndex, kSfdoorsDatIndex, kDoorSysIndex, kCallinfoBbsIndex, kDoor32SysIndex}) {
-    if (EndsWith(name, InfoFormats()[index].name)) return index;
+    if (name.ends_with(InfoFormats()[index].name)) return index;
   }
   return std::nullopt;
 }

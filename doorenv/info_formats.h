@@ -51,6 +51,8 @@ bool ReadInfoFile(std::size_t index, DoorContext& door);
 // The readers of the formats, and their line layouts.
 bool ReadDorinfo(platform::File& file, DoorContext& door);
 bool ReadDoorSys(platform::File& file, DoorContext& door);
+// Whether a DOOR.SYS first line (as read) starts the standard form.
+bool IsDoorSysStandardForm(std::string_view first);
 bool ReadChainTxt(platform::File& file, DoorContext& door);
 bool ReadSfdoorsDat(platform::File& file, DoorContext& door);
 bool ReadCallinfoBbs(platform::File& file, DoorContext& door);

@@ -5,6 +5,7 @@
 #include "bbsdata/user_file.h"
 #include "door/activity_matcher.h"
 #include "door/node_status.h"
+#include "door/screen_layout.h"
 #include "platform/dos_path.h"
 #include "platform/file_info.h"
 #include "platform/share_file.h"
@@ -115,14 +116,10 @@ void CheckUserFile(Report& report, std::string_view mainDir) {
   }
 }
 
-int ShownNodes(std::int16_t nodeCount) {
-  return nodeCount < 1 ? 1 : std::min<int>(nodeCount, door::kNodeDirCount);
-}
-
 void CheckNodes(Report& report, const door::NodeDirTable& nodes,
                 const door::ActivityTable& activities, const bbsdata::SystemLocator& locator) {
   report.Section("Nodes and callers logs");
-  const int shown = ShownNodes(locator.NodeCount);
+  const int shown = door::ShownNodeCount(locator.NodeCount);
   report.Info("rows shown: nodes 1 to " + std::to_string(shown));
   const door::ActivityMatcher matcher(activities);
   for (int k = 1; k <= static_cast<int>(door::kNodeDirCount); ++k) {

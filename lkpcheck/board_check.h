@@ -18,9 +18,6 @@ void CheckSystemFiles(Report& report, std::string_view bbsDir, bbsdata::SystemLo
 // MWORK\USERS.DAT below the main directory.
 void CheckUserFile(Report& report, std::string_view mainDir);
 
-// The node rows: 1 when the count is below 1, else the count up to 8.
-int ShownNodes(std::int16_t nodeCount);
-
 // Each node directory, its callers log and the row the door would show.
 void CheckNodes(Report& report, const door::NodeDirTable& nodes,
                 const door::ActivityTable& activities, const bbsdata::SystemLocator& locator);

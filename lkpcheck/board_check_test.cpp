@@ -93,8 +93,6 @@ TEST_F(BoardCheckTest, NodeRows) {
   EXPECT_EQ(ProblemsWith(report_, "line 2: directory", "node2", "not found", "create it"), 1);
   EXPECT_EQ(ProblemsWith(report_, "no line for node 3"), 1);
   EXPECT_EQ(report_.Warnings(), 2);
-  EXPECT_EQ(ShownNodes(0), 1);
-  EXPECT_EQ(ShownNodes(12), 8);
 }
 
 }  // namespace

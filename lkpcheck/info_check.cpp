@@ -158,7 +158,7 @@ int RequiredLines(std::size_t index, std::string_view path) {
   if (read != ReadDoorSys) return 0;
   std::string first;
   if (auto file = OpenForReading(path)) InfoFileReader(*file).Read(first);
-  const bool standard = first.size() >= 5 && first.starts_with("COM") && first[4] == ':';
+  const bool standard = IsDoorSysStandardForm(first);
   return LastRequired(standard ? DoorSysLayout() : DoorSysShortLayout());
 }
 

@@ -11,11 +11,11 @@
 #include "platform/dos_path.h"
 #include "platform/file_info.h"
 #include "platform/share_file.h"
+#include "platform/text_reader.h"
 
 namespace lkpcheck {
 namespace {
 
-constexpr char kCtrlZ = 0x1A;
 constexpr std::size_t kShownLength = 98;  // the door reads 99 characters, line feed included
 
 // The node a host file name PAGE.nnn is for, any letter case.
@@ -43,7 +43,7 @@ std::string ReadAll(const std::string& hostPath) {
 }  // namespace
 
 PageCount CountPages(std::string_view bytes) {
-  bytes = bytes.substr(0, std::min(bytes.find(kCtrlZ), bytes.size()));
+  bytes = bytes.substr(0, std::min(bytes.find(platform::kCtrlZ), bytes.size()));
   PageCount count;
   std::string line;
   auto finish = [&] {

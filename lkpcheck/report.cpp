@@ -54,6 +54,20 @@ std::string Report::Text() const {
   return text;
 }
 
+std::string Escaped(std::string_view text) {
+  std::string escaped;
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      escaped += hex;
+    } else {
+      escaped += static_cast<char>(c);
+    }
+  }
+  return escaped;
+}
+
 std::string Where(std::string_view dosPath) {
   std::string host = platform::HostPath(dosPath);
   if (!host.starts_with('/')) {
@@ -61,23 +75,15 @@ std::string Where(std::string_view dosPath) {
     host = here + (host.empty() || host.starts_with("./") ? host.substr(host.empty() ? 0 : 1)
                                                           : "/" + host);
   }
-  std::string text(dosPath);
-  if (host != dosPath) text += " (" + host + ")";
+  // Paths come from files and the environment: no control byte of theirs
+  // reaches the sysop's terminal.
+  std::string text = Escaped(dosPath);
+  if (host != dosPath) text += " (" + Escaped(host) + ")";
   return text;
 }
 
 std::string Quoted(std::string_view text) {
-  std::string quoted = "\"";
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      quoted += hex;
-    } else {
-      quoted += static_cast<char>(c);
-    }
-  }
-  return quoted + "\"";
+  return "\"" + Escaped(text) + "\"";
 }
 
 }  // namespace lkpcheck

@@ -37,4 +37,7 @@ std::string Where(std::string_view dosPath);
 // A text in double quotes, control bytes shown as \xNN.
 std::string Quoted(std::string_view text);
 
+// The text with control bytes written as \xNN, safe on a terminal.
+std::string Escaped(std::string_view text);
+
 }  // namespace lkpcheck

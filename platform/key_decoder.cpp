@@ -11,6 +11,9 @@ constexpr std::uint8_t kWill = 251;
 constexpr std::uint8_t kDont = 254;
 // Longer "sequences" are line noise, not keys; give the bytes back.
 constexpr int kMaxSequence = 32;
+// Subnegotiations (terminal type, window size) are short; one that never
+// ends would swallow every key after it.
+constexpr int kMaxSubnegotiation = 512;
 
 }  // namespace
 
@@ -78,6 +81,7 @@ std::optional<std::uint8_t> KeyDecoder::Feed(std::uint8_t byte) {
         state_ = State::kIacOption;
       } else if (byte == kSb) {
         state_ = State::kSb;
+        sequenceLength_ = 0;
       } else {
         state_ = State::kNormal;  // a two-byte command (NOP, AYT, GA, ...)
       }
@@ -86,7 +90,11 @@ std::optional<std::uint8_t> KeyDecoder::Feed(std::uint8_t byte) {
       state_ = State::kNormal;
       return std::nullopt;
     case State::kSb:
-      if (byte == kIac) state_ = State::kSbIac;
+      if (byte == kIac) {
+        state_ = State::kSbIac;
+      } else if (++sequenceLength_ > kMaxSubnegotiation) {
+        state_ = State::kNormal;  // no IAC SE is coming: give the keyboard back
+      }
       return std::nullopt;
     case State::kSbIac:
       state_ = byte == kSe ? State::kNormal : State::kSb;

@@ -63,6 +63,12 @@ TEST(KeyDecoder, CutOffSequenceDoesNotEatTheNextKey) {
   }
 }
 
+TEST(KeyDecoder, UnendingSubnegotiationGivesTheKeyboardBack) {
+  // IAC SB with no IAC SE: after 512 bytes the rest are keys again.
+  const std::string in = "\xff\xfa" + std::string(600, 'a');
+  EXPECT_EQ(Decode(in), std::string(87, 'a'));
+}
+
 TEST(KeyDecoder, RunawayCsiGivesBytesBack) {
   std::string in = "\x1b[" + std::string(40, '1');
   // The first 31 parameter bytes go as a sequence, the rest come back as keys.

@@ -24,7 +24,9 @@ bool RawMode::Enter(int fd) {
 
 void RawMode::Restore() {
   if (fd_ < 0) return;
-  tcsetattr(fd_, TCSADRAIN, &saved_);
+  // TCSANOW: waiting for output to drain could hang on a stalled line,
+  // and in a signal handler.
+  tcsetattr(fd_, TCSANOW, &saved_);
   fd_ = -1;
 }
 
@@ -61,10 +63,6 @@ bool WriteFully(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
-}
-
-bool IsTerminal(int fd) {
-  return isatty(fd) == 1;
 }
 
 bool IsSocket(int fd) {

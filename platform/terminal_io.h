@@ -48,9 +48,6 @@ ReadStatus ReadWithTimeout(int fd, std::span<unsigned char> buffer, int timeoutM
 // Writes everything; false when the connection failed.
 bool WriteFully(int fd, std::string_view bytes);
 
-// True when the descriptor is a terminal device.
-bool IsTerminal(int fd);
-
 // True when the descriptor is an open socket.
 bool IsSocket(int fd);
 

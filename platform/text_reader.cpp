@@ -7,7 +7,6 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
-constexpr int kCtrlZ = 0x1A;
 
 }  // namespace
 

@@ -9,6 +9,9 @@
 
 namespace platform {
 
+// A Ctrl-Z byte ends a DOS text file.
+constexpr char kCtrlZ = 0x1A;
+
 enum class CarriageReturns {
   kDropAll,             // every CR is dropped, wherever it stands
   kDropBeforeLineFeed,  // DOS text mode: CR LF reads as LF, a lone CR is kept
