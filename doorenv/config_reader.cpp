@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "doorenv/config_keywords.h"
+#include "doorenv/config_values.h"
 #include "doorenv/door_dir.h"
 #include "doorenv/session.h"
 #include "platform/clock.h"
@@ -16,22 +17,20 @@ constexpr std::size_t kLineBound = 257;  // 256 characters and the terminator
 constexpr std::size_t kKeywordLength = 32;
 constexpr std::uint8_t kErrorNoConfigFile = 4;
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
+}  // namespace
 
-std::optional<platform::File> OpenConfigFile(std::string_view name) {
+std::optional<platform::File> OpenConfigFile(std::string_view name, std::string* opened) {
   using platform::Access;
   using platform::Share;
+  if (opened) *opened = std::string(name);
   if (auto file = platform::File::Open(name, Access::kRead, Share::kCompat)) return file;
   // A path that does not exist here may still name a file in the current
   // directory.
   std::size_t cut = name.find_last_of("\\:/");
   if (cut == std::string_view::npos) return std::nullopt;
+  if (opened) *opened = std::string(name.substr(cut + 1));
   return platform::File::Open(name.substr(cut + 1), Access::kRead, Share::kCompat);
 }
-
-}  // namespace
 
 std::optional<ConfigLine> SplitConfigLine(std::string_view line) {
   line = line.substr(0, std::min(line.find_first_of("\n\r;"), line.size()));

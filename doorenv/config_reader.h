@@ -7,6 +7,7 @@
 
 #include "doorenv/config_reader_state.h"
 #include "doorenv/door_context.h"
+#include "platform/share_file.h"
 
 namespace doorenv {
 
@@ -14,6 +15,11 @@ namespace doorenv {
 // session start-up, then applies the settings that override the door
 // information file.
 void ReadDoorConfig();
+
+// Opens the configuration file; a path that cannot be opened is tried once
+// more as the bare name in the current directory. `opened`, when given,
+// receives the name last tried.
+std::optional<platform::File> OpenConfigFile(std::string_view name, std::string* opened = nullptr);
 
 // The reading part: every line of the configuration file applied in order
 // (the custom information file read along with it and closed at the end).

@@ -7,10 +7,6 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
 int HexDigit(char c) {
   if (IsDigit(c)) return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -25,6 +21,10 @@ std::size_t FirstDigit(std::string_view text) {
 }
 
 }  // namespace
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::int32_t ParseNumber(std::string_view text) {
   std::uint32_t value = 0;  // wraps like the 32-bit original instead of overflowing

@@ -7,6 +7,9 @@
 
 namespace doorenv {
 
+// Spaces and tabs separate keywords, values and times.
+bool IsBlank(char c);
+
 // Skips everything that is not a decimal digit (signs too, so nothing is
 // negative), then reads digits up to the first other character; none give 0.
 std::int32_t ParseNumber(std::string_view text);

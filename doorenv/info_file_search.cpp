@@ -46,16 +46,20 @@ std::optional<FoundInfoFile> FindNewestInDir(std::span<const std::string> names,
   return best;
 }
 
+std::vector<SearchDirectory> InfoSearchDirectories(std::string_view bbsDir) {
+  std::vector<SearchDirectory> order;
+  if (!bbsDir.empty()) order.push_back({std::string(bbsDir), "BBSDir"});
+  order.push_back({".\\", "the current directory"});
+  for (const char* variable : {"RA", "QUICK", "PCB", "BBS"}) {
+    if (auto value = platform::GetEnv(variable)) order.push_back({*value, variable});
+  }
+  return order;
+}
+
 std::optional<FoundInfoFile> FindInfoFile(std::span<const std::string> names,
                                           std::string_view bbsDir) {
-  if (!bbsDir.empty()) {
-    if (auto found = FindNewestInDir(names, bbsDir)) return found;
-  }
-  if (auto found = FindNewestInDir(names, ".\\")) return found;
-  for (const char* variable : {"RA", "QUICK", "PCB", "BBS"}) {
-    if (auto directory = platform::GetEnv(variable)) {
-      if (auto found = FindNewestInDir(names, *directory)) return found;
-    }
+  for (const SearchDirectory& where : InfoSearchDirectories(bbsDir)) {
+    if (auto found = FindNewestInDir(names, where.directory)) return found;
   }
   return std::nullopt;
 }

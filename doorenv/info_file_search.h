@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace doorenv {
 
@@ -31,9 +32,19 @@ struct FoundInfoFile {
 std::optional<FoundInfoFile> FindNewestInDir(std::span<const std::string> names,
                                              std::string_view directory);
 
-// Searches BBSDir (when not empty), the current directory (".\") and the RA,
-// QUICK, PCB and BBS directories in turn and takes the first directory
-// holding any of the names; the directory is given as written there.
+// One directory the search looks in, with where it came from.
+struct SearchDirectory {
+  std::string directory;  // as written: BBSDir, ".\" or the variable's value
+  std::string origin;     // "BBSDir", "the current directory", "RA", ...
+};
+
+// The directories the search tries, in order: BBSDir (when not empty), the
+// current directory, then the RA, QUICK, PCB and BBS directories that are
+// set.
+std::vector<SearchDirectory> InfoSearchDirectories(std::string_view bbsDir);
+
+// Searches the directories in turn and takes the first one holding any of
+// the names; the directory is given as written there.
 std::optional<FoundInfoFile> FindInfoFile(std::span<const std::string> names,
                                           std::string_view bbsDir);
 

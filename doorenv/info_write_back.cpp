@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string_view>
 
+#include "doorenv/config_keywords.h"
 #include "platform/file_info.h"
 #include "platform/share_file.h"
 #include "platform/text_writer.h"
@@ -28,11 +29,6 @@ Conversion Split(std::string_view format) {
   if (end < format.size()) ++end;
   return {format.substr(0, percent), format.substr(percent + 1, end - percent - 1),
           format.substr(end)};
-}
-
-std::string Capitals(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 std::int64_t Adjusted(std::int64_t value, WriteAs as) {
@@ -62,7 +58,7 @@ std::string FieldLine(const WriteRow& row, const DoorContext& door) {
   std::string value;
   if (IsTextField(row.field)) {
     value = FieldText(door, row.field);
-    if (row.as == WriteAs::kCapitals) value = Capitals(std::move(value));
+    if (row.as == WriteAs::kCapitals) value = UpperCase(value);
     // "%c" of an empty one-character text writes nothing rather than a NUL.
     if (c.letters == "c") value = value.substr(0, 1);
   } else {

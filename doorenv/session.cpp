@@ -34,16 +34,6 @@ constexpr std::size_t kKeyBufferSize = 256;
   std::exit(0);
 }
 
-void SettleNode(DoorContext& door) {
-  if (auto task = platform::GetEnv("TASK")) {
-    door.Node = static_cast<std::int16_t>(InfoNumber(*task));
-  } else if (door.ConfiguredNode != -1) {
-    door.Node = door.ConfiguredNode;
-  } else if (door.Node == 0) {
-    door.Node = 1;
-  }
-}
-
 void SetDefaults(DoorContext& door) {
   if (door.InfoFileKind == kCustomFile) {
     if (door.TimeLeft == 0) door.TimeLeft = 30;
@@ -107,6 +97,19 @@ void RunStartUp() {
 }
 
 }  // namespace
+
+NodeSource SettleNode(DoorContext& door) {
+  if (auto task = platform::GetEnv("TASK")) {
+    door.Node = static_cast<std::int16_t>(InfoNumber(*task));
+    return NodeSource::kTask;
+  }
+  if (door.ConfiguredNode != -1) {
+    door.Node = door.ConfiguredNode;
+    return NodeSource::kConfiguration;
+  }
+  if (door.Node == 0) door.Node = 1;
+  return NodeSource::kDefault;
+}
 
 bool PrepareSession(DoorContext& door) {
   door.SessionStart = platform::MonotonicSeconds();

@@ -20,6 +20,13 @@ void StartSession();
 // process.
 bool PrepareSession(DoorContext& door);
 
+// Where the node number came from.
+enum class NodeSource { kTask, kConfiguration, kDefault };
+
+// Settles Node: the TASK variable, else the configured node, else 1 when
+// nothing set one.
+NodeSource SettleNode(DoorContext& door);
+
 // The texts of the two critical start-up errors, as written to standard
 // output before the process ends with status 0.
 extern const char kInfoFileErrorText[];

@@ -58,17 +58,6 @@ std::string SerialOnly(std::int64_t value) {
   return std::to_string(value) + " (a serial-port setting: no effect on a door on standard input)";
 }
 
-std::optional<platform::File> OpenConfig(std::string_view name, std::string& opened) {
-  using platform::Access;
-  using platform::Share;
-  opened = std::string(name);
-  if (auto file = platform::File::Open(name, Access::kRead, Share::kCompat)) return file;
-  const std::size_t cut = name.find_last_of("\\:/");
-  if (cut == std::string_view::npos) return std::nullopt;
-  opened = std::string(name.substr(cut + 1));
-  return platform::File::Open(opened, Access::kRead, Share::kCompat);
-}
-
 }  // namespace
 
 std::string ValueTaken(Report& report, const std::string& label, std::size_t slot,
@@ -189,7 +178,7 @@ void CheckConfigFile(Report& report, std::string_view name, DoorContext& door,
   report.Section("Configuration file");
   FillKeywordSlots(door);
   std::string opened;
-  auto file = OpenConfig(name, opened);
+  auto file = doorenv::OpenConfigFile(name, &opened);
   if (!file) {
     report.Warning("configuration file " + Where(name) + " not found" +
                    (opened != name ? " (nor " + Where(opened) + ")" : std::string()) +

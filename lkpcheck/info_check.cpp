@@ -8,6 +8,7 @@
 #include "doorenv/info_formats.h"
 #include "doorenv/info_layout.h"
 #include "doorenv/info_text.h"
+#include "doorenv/session.h"
 #include "platform/dos_stamp.h"
 #include "platform/environment.h"
 #include "platform/file_info.h"
@@ -54,27 +55,20 @@ std::string NumberField(std::string_view name, std::int64_t value) {
 }  // namespace
 
 void SettleNode(Report& report, DoorContext& door) {
-  if (auto task = platform::GetEnv("TASK")) {
-    door.Node = static_cast<std::int16_t>(doorenv::InfoNumber(*task));
-    report.Info("node " + std::to_string(door.Node) + ", from the TASK variable (" + Quoted(*task) +
-                ")");
-  } else if (door.ConfiguredNode != -1) {
-    door.Node = door.ConfiguredNode;
-    report.Info("node " + std::to_string(door.Node) + ", from the configuration file's Node line");
-  } else {
-    if (door.Node == 0) door.Node = 1;
-    report.Info("node " + std::to_string(door.Node) + " (neither TASK nor a Node line gives one)");
+  switch (doorenv::SettleNode(door)) {
+    case doorenv::NodeSource::kTask:
+      report.Info("node " + std::to_string(door.Node) + ", from the TASK variable (" +
+                  Quoted(platform::GetEnv("TASK").value_or("")) + ")");
+      break;
+    case doorenv::NodeSource::kConfiguration:
+      report.Info("node " + std::to_string(door.Node) +
+                  ", from the configuration file's Node line");
+      break;
+    case doorenv::NodeSource::kDefault:
+      report.Info("node " + std::to_string(door.Node) +
+                  " (neither TASK nor a Node line gives one)");
+      break;
   }
-}
-
-std::vector<SearchDir> SearchOrder(std::string_view bbsDir) {
-  std::vector<SearchDir> order;
-  if (!bbsDir.empty()) order.push_back({std::string(bbsDir), "BBSDir"});
-  order.push_back({".\\", "the current directory"});
-  for (const char* variable : {"RA", "QUICK", "PCB", "BBS"}) {
-    if (auto value = platform::GetEnv(variable)) order.push_back({*value, variable});
-  }
-  return order;
 }
 
 void ListSearch(Report& report, std::span<const std::string> names, std::string_view bbsDir) {
@@ -88,7 +82,7 @@ void ListSearch(Report& report, std::span<const std::string> names, std::string_
   std::string looked;
   for (const auto& name : distinct) looked += (looked.empty() ? "" : ", ") + name;
   report.Info("names looked for, newest first, earlier names winning equal stamps: " + looked);
-  const auto order = SearchOrder(bbsDir);
+  const auto order = doorenv::InfoSearchDirectories(bbsDir);
   bool found = false;
   for (std::size_t i = 0; i < order.size(); ++i) {
     const auto& dir = order[i];

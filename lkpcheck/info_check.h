@@ -14,15 +14,6 @@ namespace lkpcheck {
 // The node the start-up settles on, with where it came from.
 void SettleNode(Report& report, doorenv::DoorContext& door);
 
-// One directory the search looks in, with where it came from.
-struct SearchDir {
-  std::string directory;  // as the door writes it
-  std::string origin;     // "BBSDir", "the current directory", "RA", ...
-};
-
-// The directories the search tries, in order.
-std::vector<SearchDir> SearchOrder(std::string_view bbsDir);
-
 // Lists what each directory holds of the names, in order, up to the first
 // directory that gives a file. Reports nothing about the choice itself.
 void ListSearch(Report& report, std::span<const std::string> names, std::string_view bbsDir);

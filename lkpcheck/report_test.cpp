@@ -37,7 +37,9 @@ TEST(ReportTest, QuotedShowsControlBytes) {
 
 TEST(ReportTest, PathsFromFilesShowControlBytes) {
   // A node directory line or SYSDAT2.DAT text holding an escape sequence.
-  const std::string shown = Where("/nowhere/\x1b]0;pwned\x07" "dir");
+  const std::string shown = Where(
+      "/nowhere/\x1b]0;pwned\x07"
+      "dir");
   EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;
   EXPECT_EQ(shown.find('\x07'), std::string::npos) << shown;
   EXPECT_NE(shown.find("\\x1B]0;pwned\\x07dir"), std::string::npos) << shown;
