@@ -8,62 +8,6 @@ namespace {
 
 using test::CrLf;
 
-// A full 52-line DOOR.SYS as a PCBoard-style board writes it.
-const std::vector<std::string> kDoorSysLines = {
-    "COM2:",
-    "38400",
-    "8",
-    "3",
-    "38400",
-    "Y",
-    "Y",
-    "Y",
-    "Y",
-    "JOHN SMITH",
-    "Springfield, IL",
-    "217-555-1234",
-    "217 555 9876",
-    "SECRET",
-    "100",
-    "42",
-    "03/14/96",
-    "2700",
-    "45",
-    "GR",
-    "24",
-    "N",
-    "1,2,3",
-    "2",
-    "12/31/99",
-    "17",
-    "Y",
-    "5",
-    "12",
-    "250",
-    "999999",
-    "05/21/70",
-    "C:\\RA\\MSGS",
-    "C:\\RA\\FILES",
-    "JANE SYSOP",
-    "JOHNNY",
-    "02:00",
-    "Y",
-    "Y",
-    "Y",
-    "7",
-    "0",
-    "01/01/96",
-    "14:05",
-    "09:12",
-    "32768",
-    "0",
-    "300",
-    "1200",
-    "Regular caller",
-    "0",
-    "15",
-};
-
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& line : lines) text += line + "\r\n";
@@ -72,14 +16,14 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 // The fixture with some lines replaced (line numbers from 1).
 std::string DoorSysWith(std::initializer_list<std::pair<int, std::string>> changes) {
-  auto lines = kDoorSysLines;
+  auto lines = test::kDoorSysLines;
   for (const auto& [number, text] : changes) lines[number - 1] = text;
   return Joined(lines);
 }
 
 TEST(ReadDoorSys, RealisticFullFileSetsEveryField) {
-  ASSERT_EQ(kDoorSysLines.size(), 52u);
-  const auto d = test::ReadThrough(ReadDoorSys, Joined(kDoorSysLines));
+  ASSERT_EQ(test::kDoorSysLines.size(), 52u);
+  const auto d = test::ReadThrough(ReadDoorSys, Joined(test::kDoorSysLines));
   ASSERT_TRUE(d);
   EXPECT_EQ(d->InfoFileKind, kDoorSysFull);
   EXPECT_EQ(d->ComPort, 1);
@@ -192,8 +136,8 @@ TEST(ReadDoorSys, ShortAndPartialFilesKeepWhatTheyLack) {
     door.Alias = before.Alias;
     door.BirthDate = before.BirthDate;
     door.SysopName = before.SysopName;
-    const auto d = test::ReadThrough(ReadDoorSys, test::FirstLines(Joined(kDoorSysLines), c.lines),
-                                     std::move(door));
+    const auto d = test::ReadThrough(
+        ReadDoorSys, test::FirstLines(Joined(test::kDoorSysLines), c.lines), std::move(door));
     ASSERT_TRUE(d) << c.lines;
     EXPECT_EQ(d->InfoFileKind, c.kind) << c.lines;
     EXPECT_EQ(d->Alias, c.alias) << c.lines;
@@ -209,7 +153,7 @@ TEST(ReadDoorSys, ShortAndPartialFilesKeepWhatTheyLack) {
 }
 
 TEST(ReadDoorSys, ConferenceListContinuationLinesArePassedOver) {
-  auto lines = kDoorSysLines;
+  auto lines = test::kDoorSysLines;
   lines[22] = "1,2,3,4,5,";
   lines.insert(lines.begin() + 23, {"6,7,8,", "9,10"});
   const auto d = test::ReadThrough(ReadDoorSys, Joined(lines));

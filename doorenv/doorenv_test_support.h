@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "doorenv/config_keywords.h"
 #include "doorenv/door_context.h"
@@ -30,6 +31,62 @@ using platform::test::ScopedChdir;
 using platform::test::ScopedEnv;
 using platform::test::TempDir;
 using platform::test::WriteFile;
+
+// A full 52-line DOOR.SYS as a PCBoard-style board writes it.
+inline const std::vector<std::string> kDoorSysLines = {
+    "COM2:",
+    "38400",
+    "8",
+    "3",
+    "38400",
+    "Y",
+    "Y",
+    "Y",
+    "Y",
+    "JOHN SMITH",
+    "Springfield, IL",
+    "217-555-1234",
+    "217 555 9876",
+    "SECRET",
+    "100",
+    "42",
+    "03/14/96",
+    "2700",
+    "45",
+    "GR",
+    "24",
+    "N",
+    "1,2,3",
+    "2",
+    "12/31/99",
+    "17",
+    "Y",
+    "5",
+    "12",
+    "250",
+    "999999",
+    "05/21/70",
+    "C:\\RA\\MSGS",
+    "C:\\RA\\FILES",
+    "JANE SYSOP",
+    "JOHNNY",
+    "02:00",
+    "Y",
+    "Y",
+    "Y",
+    "7",
+    "0",
+    "01/01/96",
+    "14:05",
+    "09:12",
+    "32768",
+    "0",
+    "300",
+    "1200",
+    "Regular caller",
+    "0",
+    "15",
+};
 
 // Lines joined as a DOS board writes them: each ends with CR LF.
 inline std::string CrLf(std::initializer_list<std::string_view> lines) {
