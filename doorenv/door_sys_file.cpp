@@ -35,18 +35,6 @@ bool Line20(const LineRead& r) {
   return true;
 }
 
-// A conference list too long for its slot ends the slot with a line end and
-// drops the rest of the line, so the write-back keeps one line.
-bool Line23(const LineRead& r) {
-  auto& slot = r.door.SavedLines[9];
-  if (slot.Empty() || slot.View().back() == '\n') return true;
-  std::string kept(slot.View());
-  kept.back() = '\n';
-  slot = kept;
-  r.reader.SkipRestOfLine();
-  return true;
-}
-
 // Lines that still hold commas continue line 23's list; line 24 is the first
 // line after them.
 bool Line24(const LineRead& r) {
@@ -54,7 +42,7 @@ bool Line24(const LineRead& r) {
   std::string next;
   while (slot.View().find(',') != std::string_view::npos) {
     if (!r.reader.Read(next, kSlotLineBound)) return false;
-    slot = next;
+    r.reader.Keep(slot, next, kSlotLineBound);
   }
   return true;
 }
@@ -90,7 +78,8 @@ const LayoutRow kDoorSysLayout[] = {
     {.line = 20, .as = ReadAs::kSpecial, .field = Field::kANSI, .effect = Line20},
     {.line = 21, .as = ReadAs::kNumber, .field = Field::kScreenLength},
     {.line = 22, .as = ReadAs::kSlot, .slot = 8},
-    {.line = 23, .as = ReadAs::kSlot, .slot = 9, .effect = Line23},
+    // A conference list too long for its slot keeps one line (see Keep).
+    {.line = 23, .as = ReadAs::kSlot, .slot = 9},
     {.line = 24, .as = ReadAs::kSlot, .slot = 10, .effect = Line24},
     {.line = 25, .as = ReadAs::kName, .n = 8, .field = Field::kExpiryDate},
     {.line = 26, .as = ReadAs::kNumber, .field = Field::kUserNumber},

@@ -70,7 +70,7 @@ TEST(ReadDorinfo, LineEdgeCases) {
       {4, "COM1", [](auto& d) { EXPECT_EQ(d.ComPort, 0); }},
       {5, "0 BAUD,N,8,1", [](auto& d) { EXPECT_EQ(d.ModemBPS, 0u); }},
       {5, std::string(120, '9'),
-       [](auto& d) { EXPECT_EQ(d.SavedLines[0], std::string(80, '9')); }},  // read whole, 80 kept
+       [](auto& d) { EXPECT_EQ(d.SavedLines[0], std::string(79, '9') + "\n"); }},  // one line kept
       {3, "", [](auto& d) { EXPECT_EQ(d.SysopName, "Jane"); }},
       {8, "", [](auto& d) { EXPECT_EQ(d.UserName, "John"); }},
       {7, "BARTHOLOMEW-JOHNATHAN",

@@ -46,7 +46,6 @@ void Convert(const LayoutRow& row, DoorContext& door, std::string_view line) {
     case ReadAs::kSpecial:
       break;
   }
-  if (row.slot != kNoSlot) door.SavedLines[row.slot] = line;
 }
 
 }  // namespace
@@ -65,6 +64,30 @@ bool InfoFileReader::Read(std::string& line, std::size_t bound) {
   return reader_.ReadLine(line, bound);
 }
 
+void InfoFileReader::Keep(FixedText<kSavedLineLength>& slot, std::string_view line,
+                          std::size_t bound) {
+  // A kept line goes back at exit exactly as kept, so it must stay one line
+  // ending in a line end: a line too long for the read or the slot is cut
+  // (the rest of it passed over), a NUL would end the text early, and the
+  // last line of a file may lack its line end. Any of these would run two
+  // lines together in the rewritten file and shift every line after them.
+  const bool cutByRead = line.back() != '\n' && line.size() + 1 >= bound;
+  std::string kept(line.substr(0, std::min(line.find('\0'), line.size())));
+  if (kept.empty() || kept.back() != '\n') {
+    if (cutByRead && kept.size() == line.size()) {
+      kept.back() = '\n';
+    } else {
+      kept += '\n';
+    }
+  }
+  if (kept.size() > kSavedLineLength) {
+    kept.resize(kSavedLineLength - 1);
+    kept += '\n';
+  }
+  if (cutByRead) SkipRestOfLine();
+  slot = kept;
+}
+
 void InfoFileReader::SkipRestOfLine() {
   std::string rest;
   while (Read(rest) && rest.back() != '\n') {
@@ -80,6 +103,7 @@ bool InfoFileReader::ReadLayout(std::span<const LayoutRow> layout, DoorContext& 
       continue;
     }
     Convert(row, door, line);
+    if (row.slot != kNoSlot) Keep(door.SavedLines[row.slot], line, BoundOf(row));
     if (row.effect && !row.effect(LineRead{door, line, *this})) return false;
   }
   return true;

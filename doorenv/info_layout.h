@@ -83,6 +83,10 @@ class InfoFileReader {
   // Drops the rest of a line up to its line end or the end of the file.
   void SkipRestOfLine();
 
+  // Keeps a line read with the bound in a SavedLines slot as one whole line
+  // with its line end, passing over the rest of a line cut by the read.
+  void Keep(FixedText<kSavedLineLength>& slot, std::string_view line, std::size_t bound);
+
   // Reads the rows in order; false when a required line is missing.
   bool ReadLayout(std::span<const LayoutRow> layout, DoorContext& door);
 

@@ -89,6 +89,45 @@ TEST(ReadLayout, PresenceOfMissingLines) {
   }
 }
 
+TEST(ReadLayout, KeptLinesStayOneLine) {
+  // What a slot keeps goes back at exit as it stands: it must end in a line
+  // end and the line after it must still be read as the next line.
+  const LayoutRow rows[] = {
+      {.line = 1, .as = ReadAs::kSlot, .slot = 0},
+      {.line = 2, .as = ReadAs::kSlot, .slot = 1, .bound = kInfoLineBound},
+      {.line = 3, .as = ReadAs::kNumber, .field = Field::kSecurity, .presence = Presence::kLast},
+  };
+  using namespace std::string_literals;
+  const struct {
+    const char* what;
+    std::string text;
+    std::string slot0, slot1;
+    std::uint16_t security;
+  } cases[] = {
+      {"plain lines", "a\r\nb\r\n7\r\n", "a\n", "b\n", 7},
+      {"a line longer than the read is cut, its rest passed over",
+       std::string(100, 'x') + "\r\nb\r\n7\r\n", std::string(78, 'x') + "\n", "b\n", 7},
+      {"a line of exactly 78 characters fits", std::string(78, 'x') + "\r\nb\r\n7\r\n",
+       std::string(78, 'x') + "\n", "b\n", 7},
+      {"a whole read longer than the slot keeps 79 characters",
+       "a\r\n" + std::string(200, 'y') + "\r\n7\r\n", "a\n", std::string(79, 'y') + "\n", 7},
+      {"a NUL ends the text, not the line", "a\0b\r\nc\r\n7\r\n"s, "a\n", "c\n", 7},
+      {"the last line without its line end", "a\r\nb", "a\n", "b\n", 0},
+  };
+  for (const auto& c : cases) {
+    test::TempDir dir;
+    test::WriteFile(dir / "F", c.text);
+    auto file = platform::File::Open(dir / "F", platform::Access::kRead, platform::Share::kCompat);
+    ASSERT_TRUE(file);
+    DoorContext door;
+    InfoFileReader reader(*file);
+    ASSERT_TRUE(reader.ReadLayout(rows, door)) << c.what;
+    EXPECT_EQ(door.SavedLines[0], c.slot0) << c.what;
+    EXPECT_EQ(door.SavedLines[1], c.slot1) << c.what;
+    EXPECT_EQ(door.Security, c.security) << c.what;
+  }
+}
+
 TEST(Fields, NumbersKeepTheirWidthAndTextsTheirLength) {
   DoorContext door;
   SetFieldNumber(door, Field::kSecurity, 70000);
