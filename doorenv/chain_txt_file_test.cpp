@@ -117,18 +117,18 @@ TEST(ReadChainTxt, LineEdgeCases) {
   }
 }
 
-TEST(ReadChainTxt, FieldBoundsContinueALongLineAsTheNext) {
-  // A 40-character alias: 34 characters fit the bound, the other 6 are read
-  // as line 3, so the 30 rows end one physical line early.
+TEST(ReadChainTxt, ALongAliasIsCutWithoutShiftingTheLinesAfterIt) {
+  // A 40-character alias: 34 characters fit the bound, the other 6 are
+  // passed over, and line 3 is still the caller's name.
   auto lines = kChainLines;
   lines[1] = std::string(34, 'A') + "BCDEFG";
-  lines.pop_back();
   std::string text;
   for (const auto& line : lines) text += line + "\r\n";
   const auto d = test::ReadThrough(ReadChainTxt, text);
   ASSERT_TRUE(d);
   EXPECT_EQ(d->Alias, "A" + std::string(33, 'a'));
-  EXPECT_EQ(d->UserName, "Bcdefg");
+  EXPECT_EQ(d->UserName, "John Smith");
+  EXPECT_EQ(d->SavedLines[12], lines[29] + "\n");
 }
 
 }  // namespace

@@ -103,7 +103,13 @@ bool InfoFileReader::ReadLayout(std::span<const LayoutRow> layout, DoorContext& 
       continue;
     }
     Convert(row, door, line);
-    if (row.slot != kNoSlot) Keep(door.SavedLines[row.slot], line, BoundOf(row));
+    if (row.slot != kNoSlot) {
+      Keep(door.SavedLines[row.slot], line, BoundOf(row));
+    } else if (line.back() != '\n' && line.size() + 1 >= BoundOf(row)) {
+      // A line longer than its read is cut: its rest is no line of its own,
+      // or every later line would be read one row off.
+      SkipRestOfLine();
+    }
     if (row.effect && !row.effect(LineRead{door, line, *this})) return false;
   }
   return true;

@@ -128,6 +128,27 @@ TEST(ReadLayout, KeptLinesStayOneLine) {
   }
 }
 
+TEST(ReadLayout, ALineLongerThanItsReadDoesNotShiftTheRest) {
+  // CHAIN.TXT reads its names with short bounds: a longer name is cut, and
+  // the line after it is still the security level.
+  const LayoutRow rows[] = {
+      {.line = 1, .as = ReadAs::kName, .n = 34, .field = Field::kUserName, .bound = 12},
+      {.line = 2, .as = ReadAs::kNumber, .field = Field::kSecurity},
+  };
+  for (const std::string& name :
+       {std::string("JOHN"), std::string("JOHNATHAN Q SMITHERS"), std::string(600, 'A')}) {
+    test::TempDir dir;
+    test::WriteFile(dir / "F", name + "\r\n7\r\n");
+    auto file = platform::File::Open(dir / "F", platform::Access::kRead, platform::Share::kCompat);
+    ASSERT_TRUE(file);
+    DoorContext door;
+    InfoFileReader reader(*file);
+    ASSERT_TRUE(reader.ReadLayout(rows, door)) << name;
+    EXPECT_EQ(door.UserName.Size(), std::min<std::size_t>(name.size(), 11)) << name;
+    EXPECT_EQ(door.Security, 7) << name;
+  }
+}
+
 TEST(Fields, NumbersKeepTheirWidthAndTextsTheirLength) {
   DoorContext door;
   SetFieldNumber(door, Field::kSecurity, 70000);
