@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view rest =
       lineEnd == std::string_view::npos ? std::string_view() : text.substr(lineEnd + 1);
   const auto left = fuzz::ReadFile(path);
-  if (rest.find_first_not_of('\r') != std::string_view::npos) {
+  // Blank lines are no pages: a rest of only line ends goes with the file.
+  if (rest.find_first_not_of("\r\n") != std::string_view::npos) {
     fuzz::Check(left.has_value(), "later pages were removed");
     fuzz::Check(*left == rest, "what is left is not the text after the first page");
   } else {

@@ -161,6 +161,20 @@ LKP_FUZZ_UNTRACED inline std::string TextWithoutCr(std::string_view bytes) {
   return text;
 }
 
+// The text of a DOS text file as text mode reads it: it ends at its first
+// Ctrl-Z, and a carriage return right before a line feed is dropped (any
+// other one is kept).
+LKP_FUZZ_UNTRACED inline std::string TextModeText(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find('\x1a'));
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    text.push_back(bytes[i]);
+  }
+  return text;
+}
+
 // Calls `take` with each read fgets(bound) gives over that text, in order:
 // pieces of at most bound - 1 characters, each ending after a line feed or
 // where the length runs out; stops early when `take` returns false.
