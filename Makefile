@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build test demo clean fuzz sanitize
+.PHONY: all build test demo clean fuzz sanitize bench
 
 all: build
 
@@ -64,6 +64,14 @@ PREFIX ?= /usr/local
 .PHONY: install
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+# The node-row benchmark against grep over the same logs (about two minutes).
+BENCH_BUILD ?= build-rel
+bench:
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH_BUILD) --target lkp_node_rows_bench -j$(JOBS)
+	$(BENCH_BUILD)/tests/bench/lkp_node_rows_bench --benchmark_min_time=2 \
+	  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 clean:
 	rm -rf $(BUILD)
