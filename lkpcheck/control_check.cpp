@@ -113,7 +113,7 @@ std::optional<door::ActivityTable> CheckActionList(Report& report) {
       longLineHasPercent = longLineHasPercent || percent != std::string::npos;
       if (!reader.Cut() && longLineHasPercent) {
         report.Warning("LKACTION.CFG line " + std::to_string(reader.Line()) + " is longer " +
-                       "than 48 characters: the door reads it in pieces of 48, each a line of " +
+                       "than 48 characters: the door reads it in pieces of 49, each a line of " +
                        "its own; shorten it (pattern and activity hold 24 characters each)");
       }
       if (!reader.Cut()) longLineHasPercent = false;
