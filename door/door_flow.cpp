@@ -10,9 +10,11 @@
 #include "door/node_status.h"
 #include "door/page_file.h"
 #include "door/screen_layout.h"
-#include "doorenv/config_reader.h"
-#include "doorenv/door_context.h"
-#include "doorenv/door_operations.h"
+#include "doorenv/config/config_reader.h"
+#include "doorenv/context/door_context.h"
+#include "doorenv/session/door_config.h"
+#include "doorenv/session/door_operations.h"
+#include "doorenv/session/door_record.h"
 
 namespace door {
 namespace {

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "bbsdata/system_locator.h"
-#include "doorenv/config_reader_state.h"
-#include "doorenv/door_context.h"
+#include "doorenv/config/config_reader_state.h"
+#include "doorenv/context/door_context.h"
 #include "lkpcheck/board_check.h"
 #include "lkpcheck/config_check.h"
 #include "lkpcheck/control_check.h"

@@ -4,13 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "doorenv/config_colours.h"
-#include "doorenv/config_keywords.h"
-#include "doorenv/config_reader.h"
-#include "doorenv/config_values.h"
-#include "doorenv/info_file_search.h"
+#include "doorenv/config/config_colours.h"
+#include "doorenv/config/config_keywords.h"
+#include "doorenv/config/config_reader.h"
+#include "doorenv/config/config_values.h"
+#include "doorenv/dropfile/info_file_search.h"
 #include "platform/file_info.h"
 #include "platform/share_file.h"
+#include "platform/text_case.h"
 #include "platform/text_reader.h"
 
 namespace lkpcheck {
@@ -147,7 +148,7 @@ std::string ValueTaken(Report& report, const std::string& label, std::size_t slo
     }
     case kKeyCustomFileLine: {
       if (!customWasOpen) return "ignored: no custom information file is open";
-      const auto known = FindKeyword(d.LineKeywords, UpperCase(value));
+      const auto known = FindKeyword(d.LineKeywords, platform::UpperCase(value));
       if (!known) {
         report.Warning(label + ": " + Quoted(value) + " is no line keyword the door knows; that " +
                        "line of the custom file is read and ignored; check the spelling");
@@ -189,8 +190,8 @@ void CheckConfigFile(Report& report, std::string_view name, DoorContext& door,
   }
   report.Info("reading " + Where(opened));
   const std::string fileName = opened.substr(opened.find_last_of("\\/") + 1);
-  for (auto& keyword : door.ConfigKeywords) keyword = UpperCase(keyword);
-  for (auto& keyword : door.LineKeywords) keyword = UpperCase(keyword);
+  for (auto& keyword : door.ConfigKeywords) keyword = platform::UpperCase(keyword);
+  for (auto& keyword : door.LineKeywords) keyword = platform::UpperCase(keyword);
 
   platform::TextReader reader(*file, platform::CarriageReturns::kDropBeforeLineFeed);
   std::string line;

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "doorenv/config_reader_state.h"
-#include "doorenv/door_context.h"
+#include "doorenv/config/config_reader_state.h"
+#include "doorenv/context/door_context.h"
 #include "lkpcheck/report.h"
 
 namespace lkpcheck {

@@ -1,8 +1,8 @@
 #include "lkpcheck/exit_info_check.h"
 
-#include "doorenv/exit_info.h"
-#include "doorenv/exit_info_layout.h"
-#include "doorenv/info_file_search.h"
+#include "doorenv/dropfile/info_file_search.h"
+#include "doorenv/exitinfo/exit_info.h"
+#include "doorenv/exitinfo/exit_info_layout.h"
 #include "platform/file_info.h"
 
 namespace lkpcheck {

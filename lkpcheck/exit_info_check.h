@@ -1,7 +1,7 @@
 #pragma once
 // EXITINFO.BBS beside the drop file.
 
-#include "doorenv/door_context.h"
+#include "doorenv/context/door_context.h"
 #include "lkpcheck/report.h"
 
 namespace lkpcheck {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "doorenv/info_file_choice.h"
-#include "doorenv/info_file_search.h"
-#include "doorenv/info_formats.h"
-#include "doorenv/info_layout.h"
-#include "doorenv/info_text.h"
-#include "doorenv/session.h"
+#include "doorenv/dropfile/info_file_choice.h"
+#include "doorenv/dropfile/info_file_search.h"
+#include "doorenv/dropfile/info_formats.h"
+#include "doorenv/dropfile/info_layout.h"
+#include "doorenv/dropfile/info_text.h"
+#include "doorenv/session/session.h"
 #include "platform/dos_stamp.h"
 #include "platform/environment.h"
 #include "platform/file_info.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "doorenv/door_context.h"
+#include "doorenv/context/door_context.h"
 #include "lkpcheck/report.h"
 
 namespace lkpcheck {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "doorenv/doorenv_test_support.h"
+#include "doorenv/dropfile/dropfile_test_support.h"
 #include "lkpcheck/test_support.h"
 
 namespace lkpcheck {

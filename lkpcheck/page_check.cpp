@@ -8,10 +8,10 @@
 #include <map>
 #include <memory>
 
-#include "doorenv/config_keywords.h"
 #include "platform/dos_path.h"
 #include "platform/file_info.h"
 #include "platform/share_file.h"
+#include "platform/text_case.h"
 #include "platform/text_reader.h"
 
 namespace lkpcheck {
@@ -22,7 +22,7 @@ constexpr std::size_t kShownLength = 98;  // the door reads 99 characters, line 
 // The node a host file name PAGE.nnn is for, any letter case.
 std::optional<int> PageNode(std::string_view name) {
   if (name.size() < 8 || name.size() > 10) return std::nullopt;
-  if (doorenv::UpperCase(name.substr(0, 5)) != "PAGE.") return std::nullopt;
+  if (platform::UpperCase(name.substr(0, 5)) != "PAGE.") return std::nullopt;
   const std::string_view digits = name.substr(5);
   if (!std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(c); })) {
     return std::nullopt;

@@ -230,7 +230,9 @@ struct LogShape {
 };
 
 std::vector<LogShape> ShapesFor(std::uint64_t size) {
-  const auto at = [size](double fraction) { return static_cast<std::uint64_t>(size * fraction); };
+  const auto at = [size](double fraction) {
+    return static_cast<std::uint64_t>(static_cast<double>(size) * fraction);
+  };
   return {
       // recent caller, recent activity
       {200, 100, false, false, 0, 3, 7},

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "door/control_files.h"
-#include "tests/fuzz/fuzz_support.h"
+#include "fuzz_support.h"
 
 namespace {
 

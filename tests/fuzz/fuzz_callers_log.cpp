@@ -10,8 +10,8 @@
 #include "door/activity_matcher.h"
 #include "door/callers_log.h"
 #include "door/control_files.h"
+#include "fuzz_support.h"
 #include "platform/share_file.h"
-#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 

@@ -25,13 +25,13 @@
 #include <string_view>
 #include <vector>
 
-#include "doorenv/config_colours.h"
-#include "doorenv/config_keywords.h"
-#include "doorenv/config_reader.h"
-#include "doorenv/config_reader_state.h"
-#include "doorenv/config_values.h"
-#include "doorenv/door_context.h"
-#include "tests/fuzz/fuzz_support.h"
+#include "doorenv/config/config_colours.h"
+#include "doorenv/config/config_keywords.h"
+#include "doorenv/config/config_reader.h"
+#include "doorenv/config/config_reader_state.h"
+#include "doorenv/config/config_values.h"
+#include "doorenv/context/door_context.h"
+#include "fuzz_support.h"
 
 namespace {
 

@@ -22,12 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "doorenv/config_keywords.h"
-#include "doorenv/door_context.h"
-#include "doorenv/exit_info.h"
-#include "doorenv/exit_info_layout.h"
-#include "doorenv/info_fields.h"
-#include "tests/fuzz/fuzz_support.h"
+#include "doorenv/config/config_keywords.h"
+#include "doorenv/context/door_context.h"
+#include "doorenv/dropfile/info_fields.h"
+#include "doorenv/exitinfo/exit_info.h"
+#include "doorenv/exitinfo/exit_info_layout.h"
+#include "fuzz_support.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz_support.h"
 #include "platform/dos_path.h"
-#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "doorenv/config_keywords.h"
-#include "doorenv/door_context.h"
-#include "doorenv/info_fields.h"
-#include "doorenv/info_file_choice.h"
-#include "doorenv/info_formats.h"
-#include "tests/fuzz/fuzz_support.h"
+#include "doorenv/config/config_keywords.h"
+#include "doorenv/context/door_context.h"
+#include "doorenv/dropfile/info_fields.h"
+#include "doorenv/dropfile/info_file_choice.h"
+#include "doorenv/dropfile/info_formats.h"
+#include "fuzz_support.h"
 
 namespace {
 

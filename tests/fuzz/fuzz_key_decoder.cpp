@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz_support.h"
 #include "platform/key_decoder.h"
-#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 

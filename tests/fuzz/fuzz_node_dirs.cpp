@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "door/control_files.h"
-#include "tests/fuzz/fuzz_support.h"
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::ScratchDir();

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "door/page_file.h"
-#include "tests/fuzz/fuzz_support.h"
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string& dir = fuzz::ScratchDir();

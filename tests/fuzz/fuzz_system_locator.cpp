@@ -14,8 +14,8 @@
 #include <cstring>
 
 #include "bbsdata/system_locator.h"
+#include "fuzz_support.h"
 #include "platform/dos_path.h"
-#include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string& dir = fuzz::ScratchDir();

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "bbsdata/user_file.h"
-#include "tests/fuzz/fuzz_support.h"
+#include "fuzz_support.h"
 
 namespace {
 

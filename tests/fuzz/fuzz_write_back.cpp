@@ -15,11 +15,11 @@
 #include <string>
 #include <string_view>
 
-#include "doorenv/config_keywords.h"
-#include "doorenv/door_context.h"
-#include "doorenv/info_formats.h"
-#include "doorenv/info_write_back.h"
-#include "tests/fuzz/fuzz_support.h"
+#include "doorenv/config/config_keywords.h"
+#include "doorenv/context/door_context.h"
+#include "doorenv/dropfile/info_formats.h"
+#include "doorenv/dropfile/info_write_back.h"
+#include "fuzz_support.h"
 
 namespace {
 

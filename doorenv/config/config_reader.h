@@ -1,0 +1,38 @@
+#pragma once
+// The door configuration file reader, installed as the ConfigReader hook.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "doorenv/config/config_reader_state.h"
+#include "doorenv/context/door_context.h"
+#include "platform/share_file.h"
+
+namespace doorenv {
+
+// Opens the configuration file; a path that cannot be opened is tried once
+// more as the bare name in the current directory. `opened`, when given,
+// receives the name last tried.
+std::optional<platform::File> OpenConfigFile(std::string_view name, std::string* opened = nullptr);
+
+// The reading part: every line of the configuration file applied in order
+// (the custom information file read along with it and closed at the end).
+// LastError 4 when no file opens.
+void ReadConfigFile(DoorContext& door, ConfigReaderState& state);
+
+// The held-back settings, after the start-up has read the door information
+// file: paging hours, inactivity timeout, sysop and system name, page
+// duration, and last the change into DoorDir.
+void ApplyPendingSettings(DoorContext& door, const PendingSettings& pending);
+
+// One configuration line split by the line rules: the keyword (first 32
+// characters, upper-cased) and the trimmed value. Nothing for a blank or
+// comment line.
+struct ConfigLine {
+  std::string keyword;
+  std::string value;
+};
+std::optional<ConfigLine> SplitConfigLine(std::string_view line);
+
+}  // namespace doorenv

@@ -1,0 +1,187 @@
+#include "doorenv/config/custom_info_file.h"
+
+#include "doorenv/config/config_keywords.h"
+#include "doorenv/config/config_values.h"
+#include "doorenv/dropfile/info_file_search.h"
+#include "doorenv/dropfile/info_text.h"
+#include "platform/text_case.h"
+
+namespace doorenv {
+namespace {
+
+constexpr std::size_t kCustomLineBound = 255;  // 254 characters and the terminator
+constexpr std::uint8_t kClearsScreen = 0x02;   // UserAttributes bit
+
+using LineEffect = void (*)(DoorContext&, std::string_view line);
+
+void AddMinutes(DoorContext& d, int minutes) {
+  d.TimeLeft = static_cast<std::int16_t>(d.TimeLeft + minutes);
+}
+
+int FieldsAsMinutes(std::string_view line, bool lastIsSeconds) {
+  const TimeFields f = ParseTimeFields(line);
+  const int a = f.numbers[0], b = f.numbers[1], c = f.numbers[2];
+  if (!lastIsSeconds) return f.count >= 2 ? a * 60 + b : a;
+  switch (f.count) {
+    case 1:
+      return a / 60;
+    case 2:
+      return a + b / 60;
+    case 3:
+      return a * 60 + b + c / 60;
+    default:
+      return 0;
+  }
+}
+
+template <std::size_t N>
+void AppendWord(FixedText<N>& to, std::string_view word) {
+  to.Append(" ");
+  to.Append(word);
+}
+
+struct LineRow {
+  LineKeyword slot;
+  LineEffect effect;
+};
+
+constexpr LineRow kLineEffects[] = {
+    {kLineIgnore, [](DoorContext&, std::string_view) {}},
+    {kLineComPort,
+     [](DoorContext& d, std::string_view l) {
+       d.ComPort = static_cast<std::int8_t>(ParseNumber(l) - 1);
+     }},
+    {kLineFossilPort,
+     [](DoorContext& d, std::string_view l) {
+       d.ComPort = static_cast<std::int8_t>(ParseNumber(l));
+     }},
+    {kLineModemBPS,
+     [](DoorContext& d, std::string_view l) {
+       d.ModemBPS = static_cast<std::uint16_t>(ParseNumber(l));
+     }},
+    {kLineLocalMode,
+     [](DoorContext& d, std::string_view l) {
+       if (ParseYesNo(l)) d.ModemBPS = 0;
+     }},
+    {kLineUserName,
+     [](DoorContext& d, std::string_view l) { d.UserName = CapitaliseName(l.substr(0, 34)); }},
+    {kLineUserFirstName,
+     [](DoorContext& d, std::string_view l) { d.UserName = CapitaliseName(l.substr(0, 34)); }},
+    {kLineUserLastName,
+     [](DoorContext& d, std::string_view l) { AppendWord(d.UserName, CapitaliseName(l)); }},
+    {kLineAlias, [](DoorContext& d, std::string_view l) { d.Alias = CapitaliseName(l); }},
+    {kLineHoursLeft,
+     [](DoorContext& d, std::string_view l) { AddMinutes(d, ParseTimeFields(l).numbers[0] * 60); }},
+    {kLineMinutesLeft,
+     [](DoorContext& d, std::string_view l) { AddMinutes(d, FieldsAsMinutes(l, false)); }},
+    {kLineSecondsLeft,
+     [](DoorContext& d, std::string_view l) { AddMinutes(d, FieldsAsMinutes(l, true)); }},
+    {kLineANSI, [](DoorContext& d, std::string_view l) { d.ANSI = ParseYesNo(l); }},
+    {kLineAVATAR, [](DoorContext& d, std::string_view l) { d.AVATAR = ParseYesNo(l); }},
+    {kLinePagePausing, [](DoorContext& d, std::string_view l) { d.PagePausing = ParseYesNo(l); }},
+    {kLineScreenLength,
+     [](DoorContext& d, std::string_view l) {
+       d.ScreenLength = static_cast<std::uint16_t>(ParseNumber(l));
+     }},
+    {kLineScreenClearing,
+     [](DoorContext& d, std::string_view l) {
+       if (ParseYesNo(l)) {
+         d.UserAttributes |= kClearsScreen;
+       } else {
+         d.UserAttributes &= static_cast<std::uint8_t>(~kClearsScreen);
+       }
+     }},
+    {kLineSecurity,
+     [](DoorContext& d, std::string_view l) {
+       d.Security = static_cast<std::uint16_t>(ParseNumber(l));
+     }},
+    {kLineCity, [](DoorContext& d, std::string_view l) { d.City = CapitaliseName(l); }},
+    {kLineNode,
+     [](DoorContext& d, std::string_view l) {
+       d.ConfiguredNode = static_cast<std::int16_t>(ParseNumber(l));
+     }},
+    {kLineSysopName,
+     [](DoorContext& d, std::string_view l) { d.SysopName = CapitaliseName(l.substr(0, 38)); }},
+    {kLineSysopFirstName,
+     [](DoorContext& d, std::string_view l) { d.SysopName = CapitaliseName(l.substr(0, 38)); }},
+    {kLineSysopLastName,
+     [](DoorContext& d, std::string_view l) { AppendWord(d.SysopName, CapitaliseName(l)); }},
+    {kLineSystemName, [](DoorContext& d, std::string_view l) { d.SystemName = l; }},
+    {kLineRIP, [](DoorContext& d, std::string_view l) { d.RIP = ParseYesNo(l); }},
+};
+
+constexpr bool InSlotOrder() {
+  for (std::size_t i = 0; i < std::size(kLineEffects); ++i) {
+    if (kLineEffects[i].slot != i) return false;
+  }
+  return std::size(kLineEffects) == kLineKeywordCount;
+}
+static_assert(InSlotOrder(), "one effect per line keyword slot, in slot order");
+
+// The fields a custom file starts from before its lines are applied.
+void SetCustomDefaults(DoorContext& d) {
+  d.InfoFileKind = kCustomFile;
+  d.UserAttributes = 6;
+  d.ScreenLength = 23;
+  d.ANSI = 1;
+  d.RIP = 0;
+  d.AVATAR = 0;
+  d.PagePausing = 1;
+  d.PageDuration = 15;
+  d.TimeLeft = 0;
+  d.Security = 1;
+  d.UserName = "Unknown User";
+  d.City = "Unknown Location";
+}
+
+}  // namespace
+
+bool CustomInfoFile::Open(std::string_view path) {
+  Close();
+  file_ = platform::File::Open(path, platform::Access::kRead, platform::Share::kCompat);
+  if (!file_) return false;
+  reader_.emplace(*file_, platform::CarriageReturns::kDropBeforeLineFeed);
+  return true;
+}
+
+void CustomInfoFile::Close() {
+  reader_.reset();
+  file_.reset();
+}
+
+std::optional<std::string> CustomInfoFile::NextLine() {
+  if (!reader_) return std::nullopt;
+  std::string line;
+  if (!reader_->ReadLine(line, kCustomLineBound)) return std::nullopt;
+  if (!line.empty() && line.back() == '\n') {
+    line.pop_back();
+  } else {
+    std::string rest;  // the rest of a longer line is not part of the value
+    while (reader_->ReadLine(rest, kCustomLineBound) && rest.back() != '\n') {
+    }
+  }
+  return line;
+}
+
+void OpenCustomInfoFile(DoorContext& door, CustomInfoFile& custom, std::string_view name) {
+  if (custom.IsOpen() || door.LocalMode) return;
+  const std::string names[] = {std::string(name)};
+  const auto found = FindInfoFile(names, door.BBSDir);
+  if (!found || !custom.Open(found->path)) return;
+  SetCustomDefaults(door);
+}
+
+void ReadCustomInfoLine(DoorContext& door, CustomInfoFile& custom, std::string_view lineKeyword) {
+  if (!custom.IsOpen()) return;
+  const auto line = custom.NextLine();
+  if (!line) return;
+  if (auto slot = FindKeyword(door.LineKeywords, platform::UpperCase(lineKeyword))) {
+    ApplyCustomLine(door, *slot, *line);
+  }
+}
+
+void ApplyCustomLine(DoorContext& door, std::size_t slot, std::string_view line) {
+  if (slot < std::size(kLineEffects)) kLineEffects[slot].effect(door, line);
+}
+
+}  // namespace doorenv

@@ -1,0 +1,27 @@
+#pragma once
+// Choosing the door information file for the session.
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "doorenv/context/door_context.h"
+
+namespace doorenv {
+
+// The format index (InfoFileIndex) a path names by its file name, when BBSDir
+// names the information file itself: any DORINFOn.DEF, else CHAIN.TXT,
+// SFDOORS.DAT, DOOR.SYS or CALLINFO.BBS at its end (letter case ignored).
+std::optional<std::size_t> FormatNamedBy(std::string_view path);
+
+// Sets InfoFilePath and InfoFileDir for the file to read and gives its format
+// index: BBSDir itself when it names a readable information file, else the
+// search over BBSDir, the current directory and the RA, QUICK, PCB and BBS
+// directories. Nothing when no file is found.
+std::optional<std::size_t> ChooseInfoFile(DoorContext& door);
+
+// Chooses and reads the information file; false when none is found, it does
+// not open or a required line is missing (InfoFileKind is then 100).
+bool ChooseAndReadInfoFile(DoorContext& door);
+
+}  // namespace doorenv

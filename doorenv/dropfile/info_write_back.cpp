@@ -1,0 +1,124 @@
+#include "doorenv/dropfile/info_write_back.h"
+
+#include <cctype>
+#include <chrono>
+#include <string_view>
+
+#include "platform/file_info.h"
+#include "platform/share_file.h"
+#include "platform/text_case.h"
+#include "platform/text_writer.h"
+
+namespace doorenv {
+namespace {
+
+// A writer that locks the old file is given a moment to finish with it.
+constexpr std::chrono::milliseconds kLockWait{1000};
+
+// A format as the text before its one conversion, the conversion and the
+// text after it ("COM%d:\n" is "COM", "d", ":\n").
+struct Conversion {
+  std::string_view before, letters, after;
+};
+
+Conversion Split(std::string_view format) {
+  const std::size_t percent = format.find('%');
+  if (percent == std::string_view::npos) return {format, {}, {}};
+  std::size_t end = percent + 1;
+  while (end < format.size() && format[end] == 'l') ++end;
+  if (end < format.size()) ++end;
+  return {format.substr(0, percent), format.substr(percent + 1, end - percent - 1),
+          format.substr(end)};
+}
+
+std::int64_t Adjusted(std::int64_t value, WriteAs as) {
+  switch (as) {
+    case WriteAs::kLow16:
+      return value & 0xFFFF;
+    case WriteAs::kSigned16:
+      return static_cast<std::int16_t>(value);
+    case WriteAs::kPlusOne:
+      return value + 1;
+    case WriteAs::kTimesSixty:
+      return value * 60;
+    default:
+      return value;
+  }
+}
+
+// The number as the conversion prints it in 32-bit C.
+std::string NumberText(std::string_view letters, std::int64_t value) {
+  if (letters == "d") return std::to_string(static_cast<std::int32_t>(value));
+  if (letters == "c") return std::string(1, static_cast<char>(value));
+  return std::to_string(static_cast<std::uint32_t>(value));  // "u" and "lu"
+}
+
+std::string FieldLine(const WriteRow& row, const DoorContext& door) {
+  const Conversion c = Split(row.format);
+  std::string value;
+  if (IsTextField(row.field)) {
+    value = FieldText(door, row.field);
+    if (row.as == WriteAs::kCapitals) value = platform::UpperCase(value);
+    // "%c" of an empty one-character text writes nothing rather than a NUL.
+    if (c.letters == "c") value = value.substr(0, 1);
+  } else {
+    value = NumberText(c.letters, Adjusted(FieldNumber(door, row.field), row.as));
+  }
+  std::string line(c.before);
+  line += value;
+  line += c.after;
+  return line;
+}
+
+struct KindTable {
+  std::uint8_t kind;
+  std::span<const WriteRow> (*rows)();
+  std::size_t lines;
+};
+
+const KindTable kKindTables[] = {
+    {kDoorSysPartial, DoorSysWriteTable, 31},   {kDoorSysFull, DoorSysWriteTable, 52},
+    {kDoorSysShort, DoorSysShortWriteTable, 5}, {kSfdoorsDat, SfdoorsDatWriteTable, 33},
+    {kChainTxt, ChainTxtWriteTable, 30},
+};
+
+}  // namespace
+
+std::string WriteLine(const WriteRow& row, const DoorContext& door) {
+  if (row.slot != kNoSlot) return door.SavedLines[row.slot].Str();
+  if (row.local && door.ModemBPS == 0) return row.local;
+  if (row.text) return row.text(door);
+  if (row.as == WriteAs::kFlag) return FieldNumber(door, row.field) ? row.format : row.otherwise;
+  return FieldLine(row, door);
+}
+
+std::string WriteLayout(std::span<const WriteRow> rows, const DoorContext& door) {
+  std::string text;
+  for (const WriteRow& row : rows) text += WriteLine(row, door);
+  return platform::ToTextMode(text);
+}
+
+std::optional<std::span<const WriteRow>> WriteTableOfKind(std::uint8_t kind) {
+  for (const auto& table : kKindTables) {
+    if (table.kind == kind) return table.rows().first(table.lines);
+  }
+  return std::nullopt;
+}
+
+bool RewriteInfoFile(const DoorContext& door, const platform::WriteCall& write) {
+  const auto rows = WriteTableOfKind(door.InfoFileKind);
+  if (!rows || door.InfoFilePath.Empty()) return false;
+  const std::string_view path = door.InfoFilePath;
+  // A file that is there must still open for writing (a board may have made
+  // it read-only); one that has gone is made anew. The open file is held,
+  // locked, until the replacement is in place.
+  std::optional<platform::File> old;
+  if (platform::TypeOf(path) != platform::FileType::kNone) {
+    old = platform::File::Open(path, platform::Access::kReadWrite, platform::Share::kCompat,
+                               kLockWait);
+    if (!old) return false;
+  }
+  return platform::ReplaceFile(path, WriteLayout(*rows, door), write);
+}
+
+}  // namespace doorenv

@@ -1,0 +1,36 @@
+#pragma once
+// The caller's connection: opened at the end of the start-up, written to by
+// the screen operations, read by the key operations.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "doorenv/context/door_context.h"
+
+namespace doorenv {
+
+// Puts the caller's terminal into raw mode and installs the handlers that
+// turn hang-up and termination signals into session endings and put the
+// terminal back on every way out.
+void OpenConnection(DoorContext& door);
+
+// Sends bytes to the caller, each line feed as CR LF. A connection that
+// fails is a lost carrier.
+void Send(std::string_view bytes);
+
+// The next key from the caller. Waiting, it watches the carrier, the
+// caller's time, keyboard inactivity and the signals, and ends the session
+// when one of them says so. Without waiting it returns nothing when no key
+// is there.
+std::optional<std::uint8_t> NextKey(bool wait);
+
+// Counts the caller's time down a whole minute at a time since the session
+// started, as the board counts it, so the time written back at exit is what
+// is left.
+void CountTimeDown(DoorContext& door);
+
+// Puts the terminal back as it was; safe to call more than once.
+void CloseConnection(DoorContext& door);
+
+}  // namespace doorenv

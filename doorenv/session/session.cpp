@@ -1,0 +1,152 @@
+#include "doorenv/session/session.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string_view>
+
+#include "doorenv/config/config_colours.h"
+#include "doorenv/config/config_keywords.h"
+#include "doorenv/config/port_settings.h"
+#include "doorenv/dropfile/info_file_choice.h"
+#include "doorenv/dropfile/info_text.h"
+#include "doorenv/exitinfo/exit_info.h"
+#include "doorenv/session/connection.h"
+#include "doorenv/session/door_record.h"
+#include "doorenv/session/exit_door.h"
+#include "doorenv/session/time_limit.h"
+#include "platform/clock.h"
+#include "platform/environment.h"
+
+namespace doorenv {
+
+const char kInfoFileErrorText[] =
+    "Critical Error [DoorEnv]: Unable to read door information (drop) file.\n\n";
+const char kMemoryErrorText[] = "Critical Error [DoorEnv]: Not enough memory.\n\n";
+
+namespace {
+
+constexpr std::size_t kKeyBufferSize = 256;
+
+[[noreturn]] void CriticalError(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+  // Boards read errorlevels 1 to 5 as the door environment's own reasons.
+  std::exit(0);
+}
+
+void SetDefaults(DoorContext& door) {
+  if (door.InfoFileKind == kCustomFile) {
+    if (door.TimeLeft == 0) door.TimeLeft = 30;
+    if (door.ComPort == -1) door.ModemBPS = 0;
+    return;
+  }
+  door.ANSI = 0;
+  door.AVATAR = 0;
+  door.RIP = 0;
+  door.UserAttributes = 6;
+  door.ScreenLength = 23;
+  door.PagePausing = 1;
+  door.PageDuration = 15;
+}
+
+void StartLocalSession(DoorContext& door) {
+  door.InfoFileKind = kNoInfoFile;
+  door.ModemBPS = 0;
+  door.ANSI = 1;
+  door.TimeLeft = 60;
+  if (door.ConfiguredSystemNameGiven) {
+    door.City = door.ConfiguredSystemName;
+  } else if (!door.SystemName.Empty()) {
+    door.City = door.SystemName;
+  } else {
+    door.City = "Unknown Location";
+  }
+}
+
+// EXITINFO.BBS in InfoFileDir may take over from the text file just read.
+void ReadExitInfoRecord(DoorContext& door) {
+  ReadExitInfo(door);
+}
+
+void FinishStartUp(DoorContext& door) {
+  if (door.SysopName.Empty()) door.SysopName = "Sysop";
+  if (door.LocalMode && door.UserName.Empty()) {
+    door.UserName = door.ConfiguredSysopNameGiven ? door.ConfiguredSysopName : door.SysopName;
+  }
+  if (door.LogFileName.Empty()) door.LogFileName = "DOOR.LOG";
+  door.InactivityTimeout = 200;
+  door.PagingStart = 1440;
+  door.PagingEnd = 1440;
+  ApplyColourDefaults(door);
+  ApplyMaximumDoorTime(door);
+}
+
+void RunStartUp() {
+  DoorContext& door = Door();
+  bool read = false;
+  try {
+    read = PrepareSession(door);
+  } catch (const std::bad_alloc&) {
+    CriticalError(kMemoryErrorText);
+  }
+  if (!read) CriticalError(kInfoFileErrorText);
+  ApplyPortSettings(door);
+  OpenConnection(door);
+  // Only a session that started whole has anything to write back.
+  RegisterAtExitHook(door);
+}
+
+}  // namespace
+
+NodeSource SettleNode(DoorContext& door) {
+  if (auto task = platform::GetEnv("TASK")) {
+    door.Node = static_cast<std::int16_t>(InfoNumber(*task));
+    return NodeSource::kTask;
+  }
+  if (door.ConfiguredNode != -1) {
+    door.Node = door.ConfiguredNode;
+    return NodeSource::kConfiguration;
+  }
+  if (door.Node == 0) door.Node = 1;
+  return NodeSource::kDefault;
+}
+
+bool PrepareSession(DoorContext& door) {
+  door.SessionStart = platform::MonotonicSeconds();
+  for (auto& slot : door.SavedLines) slot.Clear();
+  SettleNode(door);
+  SetDefaults(door);
+  door.PendingInput.reserve(kKeyBufferSize);
+  door.SysopNext = 0;
+  door.WantChat = 0;
+  door.ChatReason.Clear();
+  if (door.LocalMode) {
+    StartLocalSession(door);
+  } else if (door.InfoFileKind != kCustomFile) {
+    if (!ChooseAndReadInfoFile(door)) return false;
+    ReadExitInfoRecord(door);
+  }
+  FinishStartUp(door);
+  return true;
+}
+
+void StartSession() {
+  DoorContext& door = Door();
+  if (door.ConfigReadInProgress) return;
+  if (door.ConfigReentry) {
+    door.ConfigReentry = false;  // the start-up runs once
+    RunStartUp();
+    return;
+  }
+  if (door.SessionStarted) return;
+  door.SessionStarted = true;
+  FillKeywordSlots(door);
+  if (door.ConfigReader) {
+    door.ConfigReader();
+    return;
+  }
+  RunStartUp();
+}
+
+}  // namespace doorenv
