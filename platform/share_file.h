@@ -13,6 +13,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/byte_source.h"
+
 namespace platform {
 
 enum class Share { kDenyNone, kDenyWrite, kCompat };
@@ -24,7 +26,7 @@ enum class Access {
                // every write at the end
 };
 
-class File {
+class File final : public ByteSource {
  public:
   // Opens the DOS-style path. With a lock wait above zero a refused lock is
   // retried until the wait has passed; otherwise a lock conflict fails at once.
@@ -36,7 +38,7 @@ class File {
   File& operator=(File&& other) noexcept;
   File(const File&) = delete;
   File& operator=(const File&) = delete;
-  ~File();
+  ~File() override;
 
   int Descriptor() const { return fd_; }
 
@@ -45,7 +47,7 @@ class File {
   std::ptrdiff_t Read(std::span<char> buffer);
 
   // Like Read, at an offset, without moving the position.
-  std::ptrdiff_t ReadAt(std::uint64_t offset, std::span<char> buffer) const;
+  std::ptrdiff_t ReadAt(std::uint64_t offset, std::span<char> buffer) const override;
 
   // Writes the whole text with as few write calls as the kernel allows;
   // false when not all of it was written.
@@ -59,7 +61,7 @@ class File {
   bool Truncate(std::uint64_t size);
 
   // The file's current size, nothing on an error.
-  std::optional<std::uint64_t> Size() const;
+  std::optional<std::uint64_t> Size() const override;
 
   // True when the DOS-style path still names this open file: same device and
   // inode, and the file has not been removed (link count above zero). For
