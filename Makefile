@@ -2,13 +2,16 @@
 
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# WERROR=ON turns every compiler warning into an error (CI sets it).
+WERROR ?= OFF
+CMAKE_OPTIONS = -DLKP_WERROR=$(WERROR)
 
 .PHONY: all build test demo clean fuzz sanitize bench
 
 all: build
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_OPTIONS)
 	cmake --build $(BUILD) -j$(JOBS)
 
 # Installs missing Debian test packages when run as root, then configures,
@@ -30,7 +33,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 fuzz:
 	./tools/test-deps.sh
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_OPTIONS) \
 	  -DCMAKE_CXX_COMPILER=clang++ -DLKP_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) --target fuzz_all -j$(JOBS)
 	rm -rf $(FUZZ_BUILD)/findings $(FUZZ_BUILD)/fuzz-scratch
@@ -45,7 +48,7 @@ SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all \
   -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS
 sanitize:
 	./tools/test-deps.sh
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_OPTIONS) \
 	  "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
@@ -68,10 +71,11 @@ install: build
 # The node-row benchmark against grep over the same logs (about two minutes).
 BENCH_BUILD ?= build-rel
 bench:
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_OPTIONS)
 	cmake --build $(BENCH_BUILD) --target lkp_node_rows_bench -j$(JOBS)
 	$(BENCH_BUILD)/tests/bench/lkp_node_rows_bench --benchmark_min_time=2 \
 	  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
+# Every build folder the targets above make.
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
