@@ -1,8 +1,8 @@
 #include "bbsdata/user_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "platform/share_file.h"
 
@@ -17,35 +17,82 @@ std::string AliasOf(const char* record) {
   return std::string(alias, strnlen(alias, kAliasBytes));
 }
 
+// The first eight bytes of a record, and what a name needs there: most
+// records are ruled out for every name by one comparison each.
+std::uint64_t Head(const char* bytes, std::size_t count) {
+  std::uint64_t head = 0;
+  std::memcpy(&head, bytes, std::min<std::size_t>(count, sizeof head));
+  return head;
+}
+
+struct Wanted {
+  std::string_view name;
+  std::uint64_t head;
+  std::uint64_t mask;
+  bool exact = false;  // settled: later records cannot change the answer
+};
+
 }  // namespace
 
 std::string UserFilePath(std::string_view mainDir) {
   return std::string(mainDir) + "\\MWORK\\USERS.DAT";
 }
 
-std::optional<std::string> LookupAlias(std::string_view mainDir, std::string_view name) {
-  if (mainDir.empty() || name.size() > kUserRecordBytes) return std::nullopt;
-  auto file = platform::File::Open(UserFilePath(mainDir), platform::Access::kRead,
-                                   platform::Share::kDenyNone);
-  if (!file) return std::nullopt;
+std::vector<std::optional<std::string>> FindAliases(const platform::ByteSource& users,
+                                                    std::span<const std::string_view> names) {
+  std::vector<std::optional<std::string>> aliases(names.size());
+  std::vector<Wanted> wanted;
+  std::vector<std::size_t> which;  // the answer each entry of `wanted` fills
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i].size() > kUserRecordBytes) continue;  // no record holds it
+    const std::size_t headBytes = std::min<std::size_t>(names[i].size(), sizeof(std::uint64_t));
+    const std::string ones(headBytes, '\xFF');
+    wanted.push_back({names[i], Head(names[i].data(), headBytes), Head(ones.data(), headBytes)});
+    which.push_back(i);
+  }
+  std::size_t open = wanted.size();
 
+  platform::SequentialReader reader(users);
   std::vector<char> buffer(kRecordsPerRead * kUserRecordBytes);
-  std::optional<std::string> firstPrefixMatch;
-  while (true) {
-    const std::ptrdiff_t got = file->Read(buffer);
+  while (open > 0) {
+    const std::ptrdiff_t got = reader.Read(buffer);
     if (got <= 0) break;
     const std::size_t records = static_cast<std::size_t>(got) / kUserRecordBytes;
-    for (std::size_t i = 0; i < records; ++i) {
-      const char* record = buffer.data() + i * kUserRecordBytes;
-      if (std::memcmp(record, name.data(), name.size()) != 0) continue;
-      const bool exact = name.size() == kUserRecordBytes || record[name.size()] == '\0';
-      if (exact) return AliasOf(record);
-      if (!firstPrefixMatch) firstPrefixMatch = AliasOf(record);
+    for (std::size_t r = 0; r < records && open > 0; ++r) {
+      const char* record = buffer.data() + r * kUserRecordBytes;
+      const std::uint64_t head = Head(record, sizeof(std::uint64_t));
+      for (std::size_t w = 0; w < wanted.size(); ++w) {
+        Wanted& want = wanted[w];
+        if (want.exact || (head & want.mask) != want.head) continue;
+        const std::string_view name = want.name;
+        if (std::memcmp(record, name.data(), name.size()) != 0) continue;
+        std::optional<std::string>& alias = aliases[which[w]];
+        if (name.size() == kUserRecordBytes || record[name.size()] == '\0') {
+          alias = AliasOf(record);
+          want.exact = true;
+          --open;
+        } else if (!alias) {
+          alias = AliasOf(record);  // the first prefix match, unless an exact one follows
+        }
+      }
     }
     // A final piece shorter than a record is not one.
     if (static_cast<std::size_t>(got) < buffer.size()) break;
   }
-  return firstPrefixMatch;
+  return aliases;
+}
+
+std::vector<std::optional<std::string>> LookupAliases(std::string_view mainDir,
+                                                      std::span<const std::string_view> names) {
+  if (mainDir.empty()) return std::vector<std::optional<std::string>>(names.size());
+  auto file = platform::File::Open(UserFilePath(mainDir), platform::Access::kRead,
+                                   platform::Share::kDenyNone);
+  if (!file) return std::vector<std::optional<std::string>>(names.size());
+  return FindAliases(*file, names);
+}
+
+std::optional<std::string> LookupAlias(std::string_view mainDir, std::string_view name) {
+  return LookupAliases(mainDir, std::span(&name, 1)).front();
 }
 
 }  // namespace bbsdata

@@ -4,8 +4,12 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/byte_source.h"
 
 namespace bbsdata {
 
@@ -21,5 +25,15 @@ std::string UserFilePath(std::string_view mainDir);
 // (letter case counts). The alias may be empty. Nothing when no record
 // matches, the main directory is empty or the file cannot be read.
 std::optional<std::string> LookupAlias(std::string_view mainDir, std::string_view name);
+
+// The same for several names with one pass over the file: one answer per
+// name, in their order.
+std::vector<std::optional<std::string>> LookupAliases(std::string_view mainDir,
+                                                      std::span<const std::string_view> names);
+
+// The same over an open user file. A read error ends the pass: what was
+// found before it is kept.
+std::vector<std::optional<std::string>> FindAliases(const platform::ByteSource& users,
+                                                    std::span<const std::string_view> names);
 
 }  // namespace bbsdata

@@ -8,6 +8,28 @@ namespace {
 
 constexpr std::size_t kPairs = 1 << 16;
 
+// What to search the raw bytes for so that every piece where the entry's
+// pattern occurs holds a match. A piece has a line feed only as its last
+// character, so a pattern with one anywhere else never occurs, and one that
+// ends in a line feed is searched for without it: the raw line may have a
+// carriage return before its line feed. Carriage returns and Ctrl-Z never
+// reach a piece. Empty: the pattern never occurs.
+std::string CandidateLiteral(std::string_view pattern) {
+  if (pattern.find_first_of("\r\x1a") != std::string_view::npos) return {};
+  const std::size_t lf = pattern.find('\n');
+  if (lf == std::string_view::npos) return std::string(pattern);
+  if (lf + 1 != pattern.size()) return {};
+  return std::string(lf == 0 ? pattern : pattern.substr(0, lf));
+}
+
+std::vector<std::string> CandidateLiterals(const ActivityTable& table) {
+  std::vector<std::string> literals = {" logged"};
+  for (std::size_t i = 0; i < table.count; ++i) {
+    literals.push_back(CandidateLiteral(table.entries[i].pattern.View()));
+  }
+  return literals;
+}
+
 std::uint32_t PairKey(char a, char b) {
   return static_cast<std::uint32_t>(static_cast<unsigned char>(a)) << 8 |
          static_cast<unsigned char>(b);
@@ -16,7 +38,11 @@ std::uint32_t PairKey(char a, char b) {
 }  // namespace
 
 ActivityMatcher::ActivityMatcher(const ActivityTable& table)
-    : table_(table), pairStart_(kPairs + 1, 0), bySingle_(256), pairBits_(kPairs / 64, 0) {
+    : table_(table),
+      candidates_(CandidateLiterals(table)),
+      pairStart_(kPairs + 1, 0),
+      bySingle_(256),
+      pairBits_(kPairs / 64, 0) {
   std::vector<std::pair<std::uint32_t, std::uint16_t>> pairs;
   for (std::size_t i = 0; i < table.count; ++i) {
     std::string_view pattern = table.entries[i].pattern;

@@ -1,6 +1,8 @@
 #pragma once
 // Finds which activity patterns occur in a piece of a callers log, quickly
-// enough to scan years of log with a hundred patterns.
+// enough to scan years of log with a hundred patterns: a search of the raw
+// log bytes for every pattern and " logged" at once points at the few lines
+// worth a closer look, and LastMatch settles each piece of those exactly.
 
 #include <array>
 #include <cstddef>
@@ -10,11 +12,13 @@
 #include <vector>
 
 #include "door/control_files.h"
+#include "door/literal_search.h"
 
 namespace door {
 
 class ActivityMatcher {
  public:
+  // Compiles the search once; the table must outlive the matcher.
   explicit ActivityMatcher(const ActivityTable& table);
 
   // The last entry, in table order, whose pattern occurs in the text.
@@ -22,8 +26,20 @@ class ActivityMatcher {
 
   const ActivityTable& Table() const { return table_; }
 
+  // The search of raw log bytes (carriage returns still in): literal
+  // kLoggedLiteral is " logged", the others stand for table entries. Every
+  // piece holding " logged" or an entry's pattern, once carriage returns
+  // are dropped, holds a match of its literal in its raw line, unless that
+  // line has a carriage return not followed by a line feed. Matches are
+  // only candidates: the literal of a pattern ending in a line feed is the
+  // part before it, and a match may straddle two pieces. Not Ready() when
+  // Vectorscan is not available; every line is then a candidate.
+  const LiteralSearch& Candidates() const { return candidates_; }
+  static constexpr unsigned kLoggedLiteral = 0;
+
  private:
   const ActivityTable& table_;
+  LiteralSearch candidates_;
   // Entries by the first two bytes of their pattern, as ranges into
   // byPair_ (pairStart_[key] .. pairStart_[key + 1]).
   std::vector<std::uint32_t> pairStart_;

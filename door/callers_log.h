@@ -5,27 +5,39 @@
 // The log is taken as a DOS text file read in pieces of at most 99
 // characters (a longer line is several pieces), carriage returns dropped and
 // a Ctrl-Z ending it. The answer is the one a scan from the start gives, but
-// the log is read from its end and only as far back as needed, so a log of
-// many years costs no more than its recent lines.
+// the log is read from its end a window at a time and only as far back as
+// needed; each window is searched for every pattern at once, and only the
+// lines the search points at are looked at closely. What lies before the
+// part scanned is only checked for a Ctrl-Z. So every byte is read once, and
+// a log of many years costs about what reading it costs, or no more than its
+// recent lines when they tell.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 #include "door/activity_matcher.h"
-#include "platform/share_file.h"
+#include "platform/byte_source.h"
 
 namespace door {
 
 // Pieces are at most this many characters.
 constexpr std::size_t kLogPieceLength = 99;
 
+// Bytes read at a time: large enough that a read costs little next to the
+// search, small enough to stay in the processor's cache.
+constexpr std::size_t kLogWindow = 256 << 10;
+
 struct CallerFindings {
   std::string name;      // empty when no piece holds " logged"
   std::string activity;  // empty when no piece matched a pattern
 };
 
-// Scans the open log. Nothing when it could not be read.
-std::optional<CallerFindings> ScanCallersLog(const platform::File& log,
-                                             const ActivityMatcher& matcher);
+// Scans the log. `window` is the read size (at least 1; tests make it small
+// so that its borders fall everywhere). Nothing when the log could not be
+// read, or changed size under the scan.
+std::optional<CallerFindings> ScanCallersLog(const platform::ByteSource& log,
+                                             const ActivityMatcher& matcher,
+                                             std::size_t window = kLogWindow);
 
 }  // namespace door

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "bbsdata/system_locator.h"
 #include "bbsdata/user_file.h"
 #include "door/activity_matcher.h"
 #include "door/control_files.h"
-#include "door/node_status.h"
+#include "door/node_rows.h"
 #include "door/page_file.h"
 #include "door/screen_layout.h"
 #include "doorenv/config/config_reader.h"
@@ -83,11 +85,15 @@ void ShowWaitingPage(std::string_view sharedDir, int node) {
 void ShowNodeRows(const NodeDirTable& nodeDirs, const ActivityTable& activities,
                   const bbsdata::SystemLocator& locator) {
   const ActivityMatcher matcher(activities);
+  std::vector<std::string_view> dirs;
   for (int node = 1; node <= ShownNodeCount(locator.NodeCount); ++node) {
-    const std::string row = BuildNodeStatus(nodeDirs[node - 1], matcher, locator.MainDir());
+    dirs.push_back(nodeDirs[node - 1]);
+  }
+  const std::vector<std::string> rows = BuildNodeRows(dirs, matcher, locator.MainDir());
+  for (int node = 1; node <= static_cast<int>(rows.size()); ++node) {
     SetCursor(NodeRow(node), 21);
     SetColour(kBrightGreen);
-    PrintFormatted("%s", row);
+    PrintFormatted("%s", rows[node - 1]);
   }
 }
 

@@ -1,7 +1,6 @@
 #include "door/node_status.h"
 
 #include "bbsdata/user_file.h"
-#include "door/callers_log.h"
 #include "platform/file_info.h"
 #include "platform/share_file.h"
 
@@ -31,22 +30,32 @@ std::string NameField(std::string_view name) {
 
 }  // namespace
 
-std::string BuildNodeStatus(std::string_view nodeDir, const ActivityMatcher& matcher,
-                            std::string_view mainDir) {
+std::optional<CallerFindings> ReadNodeLog(std::string_view nodeDir,
+                                          const ActivityMatcher& matcher) {
   const std::string path = std::string(nodeDir) + "\\NWORK\\CALLERS.LOG";
-  if (platform::TypeOf(path) == platform::FileType::kNone) return std::string(kWaitingForCall);
+  if (platform::TypeOf(path) == platform::FileType::kNone) return std::nullopt;
 
   CallerFindings findings;
   if (auto log = OpenLog(path)) {
     if (auto scanned = ScanCallersLog(*log, matcher)) findings = std::move(*scanned);
   }
+  return findings;
+}
+
+std::string NodeStatusLine(const std::optional<CallerFindings>& findings,
+                           const std::optional<std::string>& alias) {
+  if (!findings) return std::string(kWaitingForCall);
+  return NameField(alias ? *alias : findings->name) + findings->activity;
+}
+
+std::string BuildNodeStatus(std::string_view nodeDir, const ActivityMatcher& matcher,
+                            std::string_view mainDir) {
+  const auto findings = ReadNodeLog(nodeDir, matcher);
   // Without a log-on line there is nobody to look up: an empty name would
   // match the first record of the user file.
-  std::string shown = findings.name;
-  if (!shown.empty()) {
-    if (auto alias = bbsdata::LookupAlias(mainDir, shown)) shown = *alias;
-  }
-  return NameField(shown) + findings.activity;
+  std::optional<std::string> alias;
+  if (findings && !findings->name.empty()) alias = bbsdata::LookupAlias(mainDir, findings->name);
+  return NodeStatusLine(findings, alias);
 }
 
 }  // namespace door

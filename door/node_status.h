@@ -1,10 +1,12 @@
 #pragma once
 // One node's row of the who-is-online screen.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "door/activity_matcher.h"
+#include "door/callers_log.h"
 
 namespace door {
 
@@ -16,5 +18,14 @@ constexpr std::size_t kNameField = 22;
 // activity; "Waiting for call ..." when the node has no callers log.
 std::string BuildNodeStatus(std::string_view nodeDir, const ActivityMatcher& matcher,
                             std::string_view mainDir);
+
+// The first half of that: what the node's callers log says, nothing when the
+// node has none. A log that cannot be read says nothing (empty findings).
+std::optional<CallerFindings> ReadNodeLog(std::string_view nodeDir, const ActivityMatcher& matcher);
+
+// The second half: the row for what the log said, with the alias found for
+// the caller's name, if any.
+std::string NodeStatusLine(const std::optional<CallerFindings>& findings,
+                           const std::optional<std::string>& alias);
 
 }  // namespace door

@@ -21,6 +21,11 @@ class ByteSource {
   // the count read, or -1 on an error. A count below the buffer's size is a
   // short read: the end, as far as the reader can tell.
   virtual std::ptrdiff_t ReadAt(std::uint64_t offset, std::span<char> buffer) const = 0;
+
+  // A hint that the range will be read soon, so that a file can be fetched
+  // from disk while the reader works on what it has; reading backwards gets
+  // no read-ahead otherwise. Nothing is promised, nothing is reported.
+  virtual void WillRead(std::uint64_t /*offset*/, std::uint64_t /*length*/) const {}
 };
 
 // Reads a source from front to back, as read() reads a file.

@@ -146,6 +146,10 @@ std::ptrdiff_t File::ReadAt(std::uint64_t offset, std::span<char> buffer) const 
   return static_cast<std::ptrdiff_t>(done);
 }
 
+void File::WillRead(std::uint64_t offset, std::uint64_t length) const {
+  ::posix_fadvise(fd_, static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_WILLNEED);
+}
+
 bool File::WriteAll(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());

@@ -49,6 +49,9 @@ class File final : public ByteSource {
   // Like Read, at an offset, without moving the position.
   std::ptrdiff_t ReadAt(std::uint64_t offset, std::span<char> buffer) const override;
 
+  // Asks the kernel to start reading the range into the page cache.
+  void WillRead(std::uint64_t offset, std::uint64_t length) const override;
+
   // Writes the whole text with as few write calls as the kernel allows;
   // false when not all of it was written.
   bool WriteAll(std::string_view bytes);
