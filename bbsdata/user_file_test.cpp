@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory_file.h"
 #include "platform/test_support.h"
 
 namespace bbsdata {
@@ -74,6 +75,44 @@ TEST_F(UserFileTest, RecordsAcrossReadChunks) {
   records.push_back(Record("Late", "found"));
   Write(records);
   EXPECT_EQ(LookupAlias(MainDir(), "Late"), "found");
+}
+
+TEST_F(UserFileTest, ManyNamesInOnePass) {
+  // Records on both sides of the 1,024-record reads; the exact record for
+  // "Sam" and "Bob" comes after a prefix match, and far after it for "Sam".
+  std::vector<std::string> records = {Record("Samantha", "Sammy"), Record("Bobby Lee", "BL")};
+  for (int i = 0; i < 2500; ++i) records.push_back(Record("Filler " + std::to_string(i), "f"));
+  records.push_back(Record("Bob", "Bobby"));
+  records.push_back(Record("Sam", "The Sam"));
+  records.push_back(Record("EightChr", "eight"));
+  records.push_back(Record("EightChrs", "nine"));
+  Write(records);
+  const std::string longest(kUserRecordBytes + 1, 'x');
+  const std::vector<std::string_view> names = {"Sam",    "Saman",    "Bob",     "Sam",
+                                               "Nobody", "EightChr", "EightCh", "Filler 2499",
+                                               longest,  "Filler 1"};
+  const std::vector<std::optional<std::string>> want = {"The Sam",    "Sammy", "Bobby", "The Sam",
+                                                        std::nullopt, "eight", "eight", "f",
+                                                        std::nullopt, "f"};
+  EXPECT_EQ(LookupAliases(MainDir(), names), want);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(LookupAlias(MainDir(), names[i]), want[i]) << names[i];
+  }
+  EXPECT_EQ(LookupAliases("", names), std::vector<std::optional<std::string>>(names.size()));
+}
+
+TEST_F(UserFileTest, ReadErrorKeepsWhatWasFound) {
+  std::string bytes = Record("Ann", "Annie") + Record("Bob Ray", "prefix");
+  for (int i = 0; i < 2000; ++i) bytes += Record("Filler", "f");
+  bytes += Record("Bob", "exact");
+  const std::vector<std::string_view> names = {"Ann", "Bob"};
+  // The error falls in the second read, before the exact record for Bob.
+  const platform::MemoryFile failing =
+      platform::MemoryFile(bytes).FailReadAt(1500 * kUserRecordBytes);
+  EXPECT_EQ(FindAliases(failing, names),
+            (std::vector<std::optional<std::string>>{"Annie", "prefix"}));
+  EXPECT_EQ(FindAliases(platform::MemoryFile(bytes), names),
+            (std::vector<std::optional<std::string>>{"Annie", "exact"}));
 }
 
 }  // namespace

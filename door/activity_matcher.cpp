@@ -22,7 +22,9 @@ std::string CandidateLiteral(std::string_view pattern) {
   return std::string(lf == 0 ? pattern : pattern.substr(0, lf));
 }
 
-std::vector<std::string> CandidateLiterals(const ActivityTable& table) {
+std::vector<std::string> CandidateLiterals(const ActivityTable& table,
+                                           ActivityMatcher::Search search) {
+  if (search == ActivityMatcher::Search::kEveryLine) return {};
   std::vector<std::string> literals = {" logged"};
   for (std::size_t i = 0; i < table.count; ++i) {
     literals.push_back(CandidateLiteral(table.entries[i].pattern.View()));
@@ -37,9 +39,9 @@ std::uint32_t PairKey(char a, char b) {
 
 }  // namespace
 
-ActivityMatcher::ActivityMatcher(const ActivityTable& table)
+ActivityMatcher::ActivityMatcher(const ActivityTable& table, Search search)
     : table_(table),
-      candidates_(CandidateLiterals(table)),
+      candidates_(CandidateLiterals(table, search)),
       pairStart_(kPairs + 1, 0),
       bySingle_(256),
       pairBits_(kPairs / 64, 0) {

@@ -18,8 +18,12 @@ namespace door {
 
 class ActivityMatcher {
  public:
+  // How candidate lines are found: by the search, or every line is one (as
+  // when Vectorscan cannot run; tests ask for it to check that way too).
+  enum class Search { kVectorscan, kEveryLine };
+
   // Compiles the search once; the table must outlive the matcher.
-  explicit ActivityMatcher(const ActivityTable& table);
+  explicit ActivityMatcher(const ActivityTable& table, Search search = Search::kVectorscan);
 
   // The last entry, in table order, whose pattern occurs in the text.
   std::optional<std::size_t> LastMatch(std::string_view text) const;

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "platform/memory_file.h"
 #include "platform/test_support.h"
 #include "platform/text_reader.h"
 
@@ -162,6 +163,189 @@ TEST(CallersLog, LinesLongerThanTheReadWindow) {
     EXPECT_EQ(got.name, want.name);
     EXPECT_EQ(got.activity, want.activity);
   }
+}
+
+// The same rules over bytes in memory: the text up to the first Ctrl-Z
+// without its carriage returns, in pieces of at most 99 characters that end
+// after a line feed.
+CallerFindings ForwardScanOf(std::string_view bytes, const ActivityTable& table) {
+  std::string text;
+  for (char c : bytes) {
+    if (c == '\x1a') break;
+    if (c != '\r') text.push_back(c);
+  }
+  CallerFindings found;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = std::min(text.size(), start + kLogPieceLength);
+    if (const std::size_t lf = text.find('\n', start); lf < end) end = lf + 1;
+    const std::string_view piece = std::string_view(text).substr(start, end - start);
+    start = end;
+    if (const std::size_t at = piece.find(" logged"); at != std::string_view::npos) {
+      found.name = piece.substr(0, at);
+      continue;
+    }
+    for (std::size_t i = 0; i < table.count; ++i) {
+      if (piece.find(table.entries[i].pattern.View()) != std::string_view::npos) {
+        found.activity = table.entries[i].activity.Str();
+      }
+    }
+  }
+  return found;
+}
+
+TEST(CallersLog, TheSearchRunsHere) {
+  // Otherwise every comparison below would only check the way without it.
+  const ActivityTable table = MakeTable({{"Read mail", "Reading mail"}});
+  EXPECT_TRUE(ActivityMatcher(table).Candidates().Ready());
+  EXPECT_FALSE(ActivityMatcher(table, ActivityMatcher::Search::kEveryLine).Candidates().Ready());
+}
+
+// Logs for small windows: carriage returns that join the halves of a
+// pattern or of " logged", patterns near piece borders, lines longer than a
+// window, and a Ctrl-Z where the scan meets it or before the part it needs.
+std::string WindowLog(std::mt19937& random) {
+  static const char* const kWords[] = {
+      " logged",   " logged on", "Read mail", "Re\rad mail", "Read\r mail", " lo\rgged",
+      "\r logged", "door",       "do\ror",    "Door 7",      "D",           "mail",
+      "mail\r\n",  "mail\r\r\n", "\r",        "\r\n",        "\n",          "\n",
+      "\n",        "x",          "yy",        " ",           "o",           "\r\r"};
+  std::uniform_int_distribution<int> pick(0, std::size(kWords) - 1);
+  std::uniform_int_distribution<int> percent(0, 99);
+  const std::size_t size = std::uniform_int_distribution<std::size_t>(10, 1200)(random);
+  std::string log;
+  while (log.size() < size) {
+    const int roll = percent(random);
+    if (roll < 4) {
+      log.append(std::uniform_int_distribution<int>(85, 105)(random), 'z');
+    } else if (roll < 6) {
+      log.append(std::uniform_int_distribution<int>(150, 320)(random), 'q');
+    } else {
+      log += kWords[pick(random)];
+    }
+  }
+  switch (percent(random) % 4) {
+    case 0:  // a Ctrl-Z near the end, where the backward scan meets it
+      log.insert(log.size() - std::min<std::size_t>(log.size(), percent(random)), "\x1a");
+      break;
+    case 1:  // one early on, with the answer after it: only the check of
+             // the part before the scan finds it
+      log.insert(std::uniform_int_distribution<std::size_t>(0, log.size() / 3)(random), "\x1a");
+      log += "\nAnn logged on\r\nRead mail\r\n";
+      break;
+    default:
+      break;
+  }
+  return log;
+}
+
+TEST(CallersLog, SameAsForwardScanAtEveryWindowBorder) {
+  const ActivityTable tables[] = {
+      MakeTable({{"Read mail", "Reading mail"},
+                 {"door", "In a door"},
+                 {"Door 7", "Trade Wars"},
+                 {"D", "d"},
+                 {"z q", "never"},
+                 {"yyx", "Y"},
+                 {"o", "single o"},
+                 {"mail\n", "mail at the end"}}),
+      // A line feed alone matches every line end; one inside a pattern, a
+      // carriage return or a Ctrl-Z never match.
+      MakeTable({{"\n", "line end"},
+                 {"ail\nx", "never"},
+                 {"d\rm", "never"},
+                 {"\x1a", "never"},
+                 {"Read", "Read"},
+                 {"zzzzzzzzzzzzzzzzzzzzzzzz", "long z"}}),
+  };
+  std::mt19937 random(42);
+  for (int round = 0; round < 300; ++round) {
+    const std::string log = WindowLog(random);
+    const platform::MemoryFile file(log);
+    const ActivityTable& table = tables[round % 2];
+    const CallerFindings want = ForwardScanOf(log, table);
+    for (const auto search :
+         {ActivityMatcher::Search::kVectorscan, ActivityMatcher::Search::kEveryLine}) {
+      const ActivityMatcher matcher(table, search);
+      for (const std::size_t window : {1, 2, 3, 15, 16, 17, 64, 99, 100, 257, 4096}) {
+        const auto got = ScanCallersLog(file, matcher, window);
+        ASSERT_TRUE(got.has_value());
+        ASSERT_EQ(got->name, want.name) << "round " << round << ", window " << window;
+        ASSERT_EQ(got->activity, want.activity) << "round " << round << ", window " << window;
+      }
+    }
+  }
+}
+
+// Counts the bytes read through it.
+class CountingSource final : public platform::ByteSource {
+ public:
+  explicit CountingSource(const platform::ByteSource& inner) : inner_(inner) {}
+  std::optional<std::uint64_t> Size() const override { return inner_.Size(); }
+  std::ptrdiff_t ReadAt(std::uint64_t offset, std::span<char> buffer) const override {
+    const std::ptrdiff_t n = inner_.ReadAt(offset, buffer);
+    if (n > 0) read_ += static_cast<std::uint64_t>(n);
+    return n;
+  }
+  std::uint64_t Read() const { return read_; }
+
+ private:
+  const platform::ByteSource& inner_;
+  mutable std::uint64_t read_ = 0;
+};
+
+TEST(CallersLog, EachByteIsReadOnce) {
+  // Lines of at most 24 bytes.
+  const ActivityTable table = MakeTable({{"Read mail", "Reading mail"}});
+  std::string noise;
+  for (int i = 0; noise.size() < 300'000; ++i)
+    noise += "Viewed file list " + std::to_string(i) + "\r\n";
+  struct Case {
+    const char* what;
+    std::string log;
+    std::string name;
+    std::string activity;
+  } const cases[] = {
+      {"nothing matches", noise, "", ""},
+      {"the answer in the last lines", noise + "Ann logged on\r\nRead mail\r\n", "Ann",
+       "Reading mail"},
+      {"the answer half way", noise + "Ann logged on\r\nRead mail\r\n" + noise, "Ann",
+       "Reading mail"},
+      {"only a name, at the start", "Ann logged on\r\n" + noise, "Ann", ""},
+  };
+  const ActivityMatcher matcher(table);
+  for (const auto& c : cases) {
+    const platform::MemoryFile file(c.log);
+    const CountingSource counting(file);
+    const auto got = ScanCallersLog(counting, matcher, 4096);
+    ASSERT_TRUE(got.has_value()) << c.what;
+    EXPECT_EQ(got->name, c.name) << c.what;
+    EXPECT_EQ(got->activity, c.activity) << c.what;
+    // Once, but for the start of the line cut by each window's border.
+    const std::uint64_t windows = c.log.size() / 4096 + 1;
+    EXPECT_GE(counting.Read(), c.log.size()) << c.what;
+    EXPECT_LE(counting.Read(), c.log.size() + windows * 24) << c.what;
+  }
+}
+
+TEST(CallersLog, ReadFailuresGiveNothing) {
+  const ActivityTable table = MakeTable({{"Read mail", "Reading mail"}});
+  std::string log;
+  for (int i = 0; log.size() < 100'000; ++i) log += "line " + std::to_string(i) + "\n";
+  log += "Ann logged on\nRead mail\n";
+  const std::uint64_t size = log.size();
+  const ActivityMatcher matcher(table);
+  // The answer is at the end, but the part before it is read too (for a
+  // Ctrl-Z), so a failure anywhere counts.
+  for (const std::uint64_t at : {std::uint64_t{0}, std::uint64_t{1}, size / 2, size - 5}) {
+    EXPECT_FALSE(ScanCallersLog(platform::MemoryFile(log).FailReadAt(at), matcher, 4096))
+        << "error at " << at;
+    EXPECT_FALSE(ScanCallersLog(platform::MemoryFile(log).ShortReadAt(at + 1), matcher, 4096))
+        << "cut at " << at + 1;
+  }
+  EXPECT_FALSE(ScanCallersLog(platform::MemoryFile(log).FailSize(), matcher));
+  const auto whole = ScanCallersLog(platform::MemoryFile(log), matcher, 4096);
+  ASSERT_TRUE(whole.has_value());
+  EXPECT_EQ(whole->name, "Ann");
 }
 
 }  // namespace

@@ -3,9 +3,10 @@
 # installs what is missing when run as root, otherwise says what to install.
 set -eu
 
-# clang and libclang-rt-14-dev (libFuzzer, the clang sanitizer runtimes) are
-# for `make fuzz`.
-packages="cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyte clang libclang-rt-14-dev"
+# libvectorscan-dev and pkg-config build the door itself (its callers-log
+# search); clang and libclang-rt-14-dev (libFuzzer, the clang sanitizer
+# runtimes) are for `make fuzz`, ripgrep for `make bench`.
+packages="cmake make g++ pkg-config libvectorscan-dev libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyte clang libclang-rt-14-dev ripgrep"
 
 missing=""
 for p in $packages; do

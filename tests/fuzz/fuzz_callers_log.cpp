@@ -1,8 +1,10 @@
 // The callers-log scan. The input up to its first NUL is LKACTION.CFG, the
-// rest (0xFE runs expanded, see fuzz::Expand, so logs past the scan's 1 MiB
-// window are reached) is the log. The scan reads the log backwards and stops
-// early; its answer must be the one a plain forward scan of every piece
-// gives.
+// rest (0xFE runs expanded, see fuzz::Expand, so logs past the scan's
+// 256 KiB window are reached) is the log, read from memory. The scan reads
+// the log backwards a window at a time, searches each window for every
+// pattern at once and stops early; its answer must be the one a plain
+// forward scan of every piece gives: with the usual window, with a small one
+// whose borders fall everywhere, and with every line a candidate.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +13,7 @@
 #include "door/callers_log.h"
 #include "door/control_files.h"
 #include "fuzz_support.h"
-#include "platform/share_file.h"
+#include "platform/memory_file.h"
 
 namespace {
 
@@ -51,23 +53,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto [actions, logBytes] = fuzz::SplitAtNul(fuzz::Bytes(data, size));
   const std::string log = fuzz::Expand(logBytes, 5u << 18, 1024);
   fuzz::WriteFile("LKACTION.CFG", actions);
-  fuzz::WriteFile("CALLERS.LOG", log);
 
   const auto table = door::LoadActivityTable();
   fuzz::Check(table.has_value(), "LKACTION.CFG did not load");
-  const door::ActivityMatcher matcher(*table);
-  const auto file =
-      platform::File::Open("CALLERS.LOG", platform::Access::kRead, platform::Share::kDenyNone);
-  fuzz::Check(file.has_value(), "the log did not open");
-
-  const auto fast = door::ScanCallersLog(*file, matcher);
-  fuzz::Check(fast.has_value(), "the scan could not read the log");
+  const platform::MemoryFile file(log);
   const door::CallerFindings plain = ForwardScan(log, *table);
-  if (fast->name != plain.name || fast->activity != plain.activity) {
-    std::fprintf(
-        stderr, "scan: name \"%s\" activity \"%s\"\nforward: name \"%s\" activity \"%s\"\n",
-        fast->name.c_str(), fast->activity.c_str(), plain.name.c_str(), plain.activity.c_str());
-    fuzz::Fail("the scan and the forward scan disagree");
+
+  const door::ActivityMatcher matcher(*table);
+  const door::ActivityMatcher everyLine(*table, door::ActivityMatcher::Search::kEveryLine);
+  fuzz::Check(matcher.Candidates().Ready(), "the search is not available");
+  struct Way {
+    const char* what;
+    const door::ActivityMatcher& matcher;
+    std::size_t window;
+  } const ways[] = {
+      {"usual window", matcher, door::kLogWindow},
+      {"small window", matcher, 1 + log.size() % 97},
+      {"every line", everyLine, 4096},
+  };
+  for (const Way& way : ways) {
+    const auto fast = door::ScanCallersLog(file, way.matcher, way.window);
+    fuzz::Check(fast.has_value(), "the scan could not read the log");
+    if (fast->name != plain.name || fast->activity != plain.activity) {
+      std::fprintf(stderr,
+                   "%s (window %zu): name \"%s\" activity \"%s\"\n"
+                   "forward: name \"%s\" activity \"%s\"\n",
+                   way.what, way.window, fast->name.c_str(), fast->activity.c_str(),
+                   plain.name.c_str(), plain.activity.c_str());
+      fuzz::Fail("the scan and the forward scan disagree");
+    }
   }
   return 0;
 }
