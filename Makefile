@@ -68,13 +68,18 @@ PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
-# The node-row benchmark against grep over the same logs (about two minutes).
+# The node rows of eight callers logs of four shapes at 1, 64 and 256 MB per
+# log, side by side with ripgrep and the read floor, and the user-file
+# lookup (several minutes; about 2.5 GB of temporary files under /tmp, or
+# LKP_BENCH_DIR, removed afterwards). BENCH_ARGS passes options, e.g.
+# BENCH_ARGS="--reps 3 --sizes 1,64".
 BENCH_BUILD ?= build-rel
+BENCH_ARGS ?=
 bench:
+	./tools/test-deps.sh
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_OPTIONS)
 	cmake --build $(BENCH_BUILD) --target lkp_node_rows_bench -j$(JOBS)
-	$(BENCH_BUILD)/tests/bench/lkp_node_rows_bench --benchmark_min_time=2 \
-	  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	$(BENCH_BUILD)/tests/bench/lkp_node_rows_bench $(BENCH_ARGS)
 
 # Every build folder the targets above make.
 clean:

@@ -77,8 +77,10 @@ struct Candidate {
 
 class LogScan {
  public:
-  LogScan(const platform::ByteSource& log, const ActivityMatcher& matcher, std::size_t window)
+  LogScan(const platform::ByteSource& log, const ActivityMatcher& matcher, std::size_t window,
+          const OnLatestFindings& onLatest)
       : log_(log),
+        onLatest_(onLatest),
         matcher_(matcher),
         window_(std::clamp<std::size_t>(window, 1, kLargestWindow)),
         scratch_(matcher.Candidates().MakeScratch()) {}
@@ -111,7 +113,10 @@ class LogScan {
   // part's findings replace those of earlier ones.
   void EvaluatePieces(std::string_view text, Findings& line);
 
+  CallerFindings Current() const;
+
   const platform::ByteSource& log_;
+  const OnLatestFindings& onLatest_;
   const ActivityMatcher& matcher_;
   const std::size_t window_;
   LiteralSearch::Scratch scratch_;
@@ -339,16 +344,7 @@ std::optional<std::uint64_t> LogScan::FirstCtrlZ(std::uint64_t end) {
   return end;
 }
 
-std::optional<CallerFindings> LogScan::Run() {
-  const auto size = log_.Size();
-  if (!size || !ScanBackFrom(*size)) return std::nullopt;
-  if (checkedFrom_ > 0) {
-    // The findings hold unless a Ctrl-Z before the part scanned ends the
-    // text earlier; then the scan starts again from there, the first one.
-    const auto z = FirstCtrlZ(checkedFrom_);
-    if (!z) return std::nullopt;
-    if (*z < checkedFrom_ && !ScanBackFrom(*z)) return std::nullopt;
-  }
+CallerFindings LogScan::Current() const {
   CallerFindings findings;
   if (found_.name) findings.name = *found_.name;
   if (found_.activity)
@@ -356,11 +352,26 @@ std::optional<CallerFindings> LogScan::Run() {
   return findings;
 }
 
+std::optional<CallerFindings> LogScan::Run() {
+  const auto size = log_.Size();
+  if (!size || !ScanBackFrom(*size)) return std::nullopt;
+  if (onLatest_) onLatest_(Current());
+  if (checkedFrom_ > 0) {
+    // The findings hold unless a Ctrl-Z before the part scanned ends the
+    // text earlier; then the scan starts again from there, the first one.
+    const auto z = FirstCtrlZ(checkedFrom_);
+    if (!z) return std::nullopt;
+    if (*z < checkedFrom_ && !ScanBackFrom(*z)) return std::nullopt;
+  }
+  return Current();
+}
+
 }  // namespace
 
 std::optional<CallerFindings> ScanCallersLog(const platform::ByteSource& log,
-                                             const ActivityMatcher& matcher, std::size_t window) {
-  return LogScan(log, matcher, window).Run();
+                                             const ActivityMatcher& matcher, std::size_t window,
+                                             const OnLatestFindings& onLatest) {
+  return LogScan(log, matcher, window, onLatest).Run();
 }
 
 }  // namespace door

@@ -13,6 +13,7 @@
 // recent lines when they tell.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,11 +34,17 @@ struct CallerFindings {
   std::string activity;  // empty when no piece matched a pattern
 };
 
+// Told what the latest lines say, before the part of the log before them is
+// checked for a Ctrl-Z: almost always the answer, known early enough to
+// start on it while the check runs.
+using OnLatestFindings = std::function<void(const CallerFindings&)>;
+
 // Scans the log. `window` is the read size (at least 1; tests make it small
 // so that its borders fall everywhere). Nothing when the log could not be
-// read, or changed size under the scan.
+// read, or was cut short while it was read.
 std::optional<CallerFindings> ScanCallersLog(const platform::ByteSource& log,
                                              const ActivityMatcher& matcher,
-                                             std::size_t window = kLogWindow);
+                                             std::size_t window = kLogWindow,
+                                             const OnLatestFindings& onLatest = {});
 
 }  // namespace door

@@ -258,7 +258,7 @@ TEST(CallersLog, SameAsForwardScanAtEveryWindowBorder) {
                  {"zzzzzzzzzzzzzzzzzzzzzzzz", "long z"}}),
   };
   std::mt19937 random(42);
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 1000; ++round) {
     const std::string log = WindowLog(random);
     const platform::MemoryFile file(log);
     const ActivityTable& table = tables[round % 2];
@@ -346,6 +346,37 @@ TEST(CallersLog, ReadFailuresGiveNothing) {
   const auto whole = ScanCallersLog(platform::MemoryFile(log), matcher, 4096);
   ASSERT_TRUE(whole.has_value());
   EXPECT_EQ(whole->name, "Ann");
+}
+
+TEST(CallersLog, LatestFindingsComeBeforeTheCheckForCtrlZ) {
+  const ActivityTable table = MakeTable({{"Read mail", "Reading mail"}});
+  const ActivityMatcher matcher(table);
+  std::string filler;
+  while (filler.size() < 100'000) filler += "Viewed file list\n";
+  struct Case {
+    const char* what;
+    std::string log;
+    std::string latestName, name, activity;
+  } const cases[] = {
+      {"no Ctrl-Z", "Ann logged on\n" + filler + "Bob logged on\nRead mail\n", "Bob", "Bob",
+       "Reading mail"},
+      {"a Ctrl-Z before the latest lines",
+       "Ann logged on\n\x1a" + filler + "Bob logged on\nRead mail\n", "Bob", "Ann", ""},
+  };
+  for (const auto& c : cases) {
+    int calls = 0;
+    CallerFindings latest;
+    const auto got =
+        ScanCallersLog(platform::MemoryFile(c.log), matcher, 4096, [&](const CallerFindings& f) {
+          latest = f;
+          ++calls;
+        });
+    ASSERT_TRUE(got.has_value()) << c.what;
+    EXPECT_EQ(calls, 1) << c.what;
+    EXPECT_EQ(latest.name, c.latestName) << c.what;
+    EXPECT_EQ(got->name, c.name) << c.what;
+    EXPECT_EQ(got->activity, c.activity) << c.what;
+  }
 }
 
 }  // namespace

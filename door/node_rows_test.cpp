@@ -28,10 +28,16 @@ TEST(NodeRows, EveryNodeAsItsOwnRowWouldShowIt) {
   MakeDir(board / "MWORK");
   WriteFile(board / "MWORK/USERS.DAT", Record("Annabel", "Bel") + Record("Ann Lee", "Annie") +
                                            Record("Carl", "") + Record("Dee Dee", "DD"));
+  // More than a read window of lines after a Ctrl-Z: the latest lines name
+  // Carl, but the log ends before them.
+  std::string afterCtrlZ = "Ann Lee logged on\r\n\x1a";
+  while (afterCtrlZ.size() < 3 * kLogWindow) afterCtrlZ += "Viewed file list\r\n";
+  afterCtrlZ += "Carl logged on\r\nRead mail\r\n";
   struct Node {
     const char* log;  // nullptr: no callers log
     std::string row;
   } const nodes[] = {
+      {afterCtrlZ.c_str(), "Annie                 "},
       {"Ann Lee logged on\r\nRead mail\r\n", "Annie                 Reading mail"},
       {nullptr, "Waiting for call ..."},
       {"Read mail\n", std::string(22, ' ') + "Reading mail"},

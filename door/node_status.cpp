@@ -30,14 +30,16 @@ std::string NameField(std::string_view name) {
 
 }  // namespace
 
-std::optional<CallerFindings> ReadNodeLog(std::string_view nodeDir,
-                                          const ActivityMatcher& matcher) {
+std::optional<CallerFindings> ReadNodeLog(std::string_view nodeDir, const ActivityMatcher& matcher,
+                                          const OnLatestFindings& onLatest) {
   const std::string path = std::string(nodeDir) + "\\NWORK\\CALLERS.LOG";
   if (platform::TypeOf(path) == platform::FileType::kNone) return std::nullopt;
 
   CallerFindings findings;
   if (auto log = OpenLog(path)) {
-    if (auto scanned = ScanCallersLog(*log, matcher)) findings = std::move(*scanned);
+    if (auto scanned = ScanCallersLog(*log, matcher, kLogWindow, onLatest)) {
+      findings = std::move(*scanned);
+    }
   }
   return findings;
 }

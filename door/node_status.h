@@ -21,7 +21,9 @@ std::string BuildNodeStatus(std::string_view nodeDir, const ActivityMatcher& mat
 
 // The first half of that: what the node's callers log says, nothing when the
 // node has none. A log that cannot be read says nothing (empty findings).
-std::optional<CallerFindings> ReadNodeLog(std::string_view nodeDir, const ActivityMatcher& matcher);
+// `onLatest` as for ScanCallersLog.
+std::optional<CallerFindings> ReadNodeLog(std::string_view nodeDir, const ActivityMatcher& matcher,
+                                          const OnLatestFindings& onLatest = {});
 
 // The second half: the row for what the log said, with the alias found for
 // the caller's name, if any.

@@ -1,505 +1,91 @@
-// Building the eight node rows on a board with a long history, side by side
-// with `grep -c -F -f patterns` over the same eight callers logs.
+// The node rows of a board with a long history, side by side in one run
+// with ripgrep (`rg -c -F -f`, the 100 patterns and " logged", output to a
+// pipe) over the same eight callers logs, and with the floor: read() and
+// memchr over the same bytes, on one thread and on eight.
 //
-// The data is made once per run in a temporary directory (LKP_BENCH_DIR
-// names another parent directory): a user file of 100,000 records, a table
-// of 100 patterns (also written one per line for grep), and two sets of
-// eight callers logs, of 1 MB and of 64 MB each (LKP_BENCH_LARGE_MB changes
-// the larger size). In every log the last log-on line and the last line with
-// a pattern sit at a different distance from the end, from the last few
-// lines to the first tenth of the file, so the rows cost what a board with
-// an idle caller or a forgotten node costs.
+// Sets: four shapes (the last lines tell; mixed, from the last lines to the
+// first tenth; the last match at 1% of each log; nothing matches) at 1, 64
+// and 256 MB per log. Each set is written to a temporary directory, timed
+// (median of --reps runs, the contenders taking turns, page cache warm),
+// measured for peak memory, and removed before the next. Then the user-file
+// lookup of eight names, at 100,000 and 1,000,000 records: one pass for all
+// of them, one pass per name, and the read floor.
 //
-// Peak memory is measured in a fresh process per set (this program started
-// again with --peak-rss), so the figures of both sets are comparable; grep's
-// peak comes from /usr/bin/time where it is installed.
+// "lkp" is the real door (build/lkp beside this program's build folder, or
+// --lkp PATH) in a local session on a board made for the run, from its start
+// until its prompt is on the pipe; its peak memory comes from /usr/bin/time.
+// "rows" is the same work in this process: compile the search, scan the
+// eight logs (a thread each), look the names up.
 //
-//   lkp_node_rows_bench [--benchmark_filter=...] [--benchmark_repetitions=N]
+//   lkp_node_rows_bench [--reps N] [--sizes 1,64,256] [--records 100000,1000000]
+//                       [--dir PARENT] [--lkp PATH]
 
-#include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <ftw.h>
+#include <sched.h>
+#include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
+#include <stdlib.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <memory>
 #include <optional>
-#include <stdexcept>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "bbsdata/user_file.h"
+#include "bench_board.h"
 #include "door/activity_matcher.h"
-#include "door/control_files.h"
-#include "door/node_status.h"
+#include "door/node_rows.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr int kNodes = 8;
-constexpr std::size_t kUserRecords = 100000;
-constexpr std::size_t kRecord = 256;
-constexpr std::size_t kAliasAt = 200;
-constexpr std::size_t kPieceLength = 99;
+using bench::Fail;
+using bench::kNodes;
+using bench::LogSet;
+using bench::Shape;
 
-// ---------------------------------------------------------------- helpers
+constexpr std::size_t kReadBuffer = 256 << 10;
 
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
-  std::uint64_t Next() {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 7;
-    state_ ^= state_ << 17;
-    return state_;
-  }
-  std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Next() % n); }
-  bool Percent(unsigned p) { return Below(1000) < p * 10; }
-  // Per mille, for the rarer kinds of line.
-  bool PerMille(unsigned p) { return Below(1000) < p; }
-
- private:
-  std::uint64_t state_;
-};
-
-void Fail(const std::string& what) {
-  std::fprintf(stderr, "node_rows_bench: %s\n", what.c_str());
-  std::exit(2);
+// The run's temporary directory, removed however the run ends.
+std::string& WorkDir() {
+  static std::string dir;
+  return dir;
 }
 
-void MakeDirs(const std::string& path) {
-  std::string sofar;
-  for (std::size_t at = 0; at != std::string::npos;) {
-    const std::size_t next = path.find('/', at + 1);
-    sofar = path.substr(0, next);
-    if (!sofar.empty() && ::mkdir(sofar.c_str(), 0777) != 0 && errno != EEXIST) {
-      Fail("cannot make " + sofar + ": " + std::strerror(errno));
-    }
-    at = next;
-  }
+void RemoveWorkDir() {
+  if (!WorkDir().empty()) bench::RemoveTree(WorkDir());
 }
 
-// Writes a file in large blocks as it is produced.
-class BlockWriter {
- public:
-  explicit BlockWriter(const std::string& path) : out_(std::fopen(path.c_str(), "wb")) {
-    if (!out_) Fail("cannot write " + path);
-    buffer_.reserve(kBlock + 4096);
-  }
-  ~BlockWriter() {
-    Flush();
-    std::fclose(out_);
-  }
-  std::string& Buffer() { return buffer_; }
-  void MaybeFlush() {
-    if (buffer_.size() >= kBlock) Flush();
-  }
-  std::uint64_t Written() const { return written_ + buffer_.size(); }
-
- private:
-  static constexpr std::size_t kBlock = 4 << 20;
-  void Flush() {
-    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size())
-      Fail("short write");
-    written_ += buffer_.size();
-    buffer_.clear();
-  }
-  std::FILE* out_;
-  std::string buffer_;
-  std::uint64_t written_ = 0;
-};
-
-// ---------------------------------------------------------- board content
-
-// LKACTION-like table: "Verb object" patterns, each naming an activity.
-const std::array<const char*, 10> kVerbs = {"Read",   "Entered", "Downloaded", "Uploaded",
-                                            "Joined", "Left",    "Paged",      "Chatted in",
-                                            "Posted", "Searched"};
-const std::array<const char*, 10> kObjects = {"mail",      "door",        "files", "conference",
-                                              "bulletins", "QWK",         "sysop", "user list",
-                                              "news",      "voting booth"};
-
-struct PatternEntry {
-  std::string pattern;
-  std::string activity;
-};
-
-std::vector<PatternEntry> MakePatterns() {
-  std::vector<PatternEntry> all;
-  for (const char* verb : kVerbs) {
-    for (const char* object : kObjects) {
-      PatternEntry e;
-      e.pattern = std::string(verb) + " " + object;
-      e.activity = std::string("In ") + e.pattern;
-      e.pattern.resize(std::min<std::size_t>(e.pattern.size(), 24));
-      e.activity.resize(std::min<std::size_t>(e.activity.size(), 24));
-      all.push_back(e);
-    }
-  }
-  return all;
+// Interrupted: gigabytes of logs must not stay behind (best effort, in a
+// signal handler).
+void OnSignal(int) {
+  RemoveWorkDir();
+  ::_exit(130);
 }
 
-door::ActivityTable TableOf(const std::vector<PatternEntry>& patterns) {
-  door::ActivityTable table;
-  for (const auto& p : patterns) {
-    table.entries[table.count].pattern = p.pattern;
-    table.entries[table.count].activity = p.activity;
-    ++table.count;
-  }
-  return table;
-}
-
-// Lines that name no activity; '#' becomes a random digit.
-const std::array<const char*, 24> kNoise = {
-    "Read message ### in area General",
-    "Time left: ## minutes",
-    "Node # idle",
-    "Changed to file area ## (Utilities)",
-    "Viewed file list of area ##",
-    "Displayed ANSI screen WELCOME.ANS",
-    "Hung up after ## minutes",
-    "CONNECT 33600/ARQ/V34/LAPM/V42BIS",
-    "Caller ID: 555-####",
-    "Password ok, security level ##",
-    "Message scan: ## new in # areas",
-    "Event NIGHTLY skipped, caller on line",
-    "Logoff by user request",
-    "Carrier lost",
-    "Zmodem transfer aborted after ##### bytes",
-    "Downloads today: # files, ### KB",
-    "Wrote comment to sysop (## lines)",
-    "Selected protocol Zmodem",
-    "Time bank: deposited ## minutes",
-    "Checked new files since ##-##-##",
-    "Ratio ok: #:# (### KB up, #### KB down)",
-    "Expert mode ON",
-    "Screen length set to ## lines",
-    "Last caller list shown",
-};
-
-const std::array<const char*, 6> kActivityTails = {
-    "", " (## min)", " GAME##.ZIP ##### bytes", " #### new", " area ##", " at #### bps"};
-
-std::string Names(std::size_t i) {
-  static const std::array<const char*, 16> first = {
-      "JOHN", "MARY",  "PETER", "SUSAN", "DAVID", "LINDA", "MARK",  "KAREN",
-      "PAUL", "NANCY", "STEVE", "LISA",  "BRIAN", "DONNA", "KEVIN", "JANET"};
-  static const std::array<const char*, 8> last = {"SMITH",  "JONES", "BAKER", "MILLER",
-                                                  "TURNER", "WHITE", "CLARK", "HALL"};
-  return std::string(first[i % first.size()]) + " " + last[(i / first.size()) % last.size()];
-}
-constexpr std::size_t kNamePool = 128;  // names 0..119 have user records, 120.. do not
-constexpr std::size_t kNamesWithRecord = 120;
-
-std::string AliasFor(const std::string& name) {
-  return "The " + name;
-}
-
-void AppendDigits(std::string& out, std::string_view templ, Random& random) {
-  for (char c : templ) out.push_back(c == '#' ? static_cast<char>('0' + random.Below(10)) : c);
-}
-
-void AppendClock(std::string& out, Random& random) {
-  char clock[16];
-  std::snprintf(clock, sizeof clock, "  %02zu:%02zu:%02zu ", random.Below(24), random.Below(60),
-                random.Below(60));
-  out += clock;
-}
-
-// One log's shape: where its last log-on and last activity lines sit,
-// counted in bytes from the end of the text.
-struct LogShape {
-  std::uint64_t nameFromEnd;
-  std::uint64_t activityFromEnd;
-  bool crlf;
-  bool ctrlZTrailer;       // junk with patterns after a Ctrl-Z, to be ignored
-  std::uint64_t hugeLine;  // a line of this many bytes without a line feed, in the quiet tail
-  std::size_t finalName;
-  std::size_t finalPattern;
-};
-
-std::vector<LogShape> ShapesFor(std::uint64_t size) {
-  const auto at = [size](double fraction) {
-    return static_cast<std::uint64_t>(static_cast<double>(size) * fraction);
-  };
-  return {
-      // recent caller, recent activity
-      {200, 100, false, false, 0, 3, 7},
-      {5000, 50000, true, false, 0, 17, 42},
-      {at(0.01), at(0.001), false, true, 0, 25, 99},
-      {at(0.30), at(0.02), true, false, 0, 33, 0},
-      {at(0.05), at(0.60), false, false, 0, 121, 55},  // no user record
-      // the last pattern in the first tenth: most of the log is read
-      {at(0.005), at(0.92), true, false, 0, 70, 63},
-      {at(0.95), at(0.95), false, false, 0, 119, 88},
-      {at(0.20), at(0.10), true, false, std::max<std::uint64_t>(size / 40, 64 << 10), 8, 12},
-  };
-}
-
-// The activity a scan from the start gives for one line (pieces of 99
-// characters, the last matching entry in table order per piece, the last
-// piece with a match winning).
-std::optional<std::size_t> NaiveLastMatch(std::string_view line,
-                                          const std::vector<PatternEntry>& patterns) {
-  std::optional<std::size_t> found;
-  for (std::size_t start = 0; start < line.size(); start += kPieceLength) {
-    const std::string_view piece = line.substr(start, kPieceLength);
-    if (piece.find(" logged") != std::string_view::npos) continue;
-    for (std::size_t i = 0; i < patterns.size(); ++i) {
-      if (piece.find(patterns[i].pattern) != std::string_view::npos) found = i;
-    }
-  }
-  return found;
-}
-
-struct LogSet {
-  std::string dir;  // holds node1 .. node8
-  std::uint64_t bytes = 0;
-  std::vector<std::string> logs;
-  std::vector<std::string> expectedRows;
-};
-
-class Board {
- public:
-  static Board& Get() {
-    static Board board;
-    return board;
-  }
-  const std::string& MainDir() const { return root_; }
-  const std::string& PatternsFile() const { return patternsFile_; }
-  const door::ActivityTable& Table() const { return table_; }
-  const LogSet& Set(int which) const { return sets_[which]; }
-  std::uint64_t LargeSize() const { return largeSize_; }
-
-  ~Board() {
-    if (ownRoot_) {
-      ::nftw(
-          root_.c_str(),
-          [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }, 16,
-          FTW_DEPTH | FTW_PHYS);
-    }
-  }
-
- private:
-  Board() : patterns_(MakePatterns()), table_(TableOf(patterns_)) {
-    CheckVocabulary();
-    const char* parent = std::getenv("LKP_BENCH_DIR");
-    std::string templ = std::string(parent && *parent ? parent : "/tmp") + "/lkp-rows-XXXXXX";
-    if (!::mkdtemp(templ.data())) Fail("cannot make a temporary directory");
-    root_ = templ;
-    ownRoot_ = true;
-    if (const char* mb = std::getenv("LKP_BENCH_LARGE_MB"); mb && std::atoi(mb) > 0) {
-      largeSize_ = static_cast<std::uint64_t>(std::atoi(mb)) << 20;
-    }
-    std::fprintf(stderr, "node_rows_bench: making the board in %s ...\n", root_.c_str());
-    WriteUserFile();
-    WritePatternsFile();
-    sets_[0] = MakeSet("small", 1 << 20, 1);
-    sets_[1] = MakeSet("large", largeSize_, 2);
-    std::fprintf(stderr, "node_rows_bench: board ready\n");
-  }
-
-  // The generator relies on noise never matching a pattern or " logged".
-  void CheckVocabulary() const {
-    for (const char* noise : kNoise) {
-      for (const char* tail : kActivityTails) {
-        std::string line = noise;
-        line += " ; ";
-        line += tail;
-        for (const auto& p : patterns_) {
-          if (std::string_view(noise).find(p.pattern) != std::string_view::npos)
-            Fail("noise line matches " + p.pattern);
-        }
-        if (line.find(" logged") != std::string::npos) Fail("noise line holds \" logged\"");
-      }
-    }
-    for (std::size_t i = 0; i < patterns_.size(); ++i) {
-      for (std::size_t j = 0; j < patterns_.size(); ++j) {
-        if (i != j && patterns_[j].pattern.find(patterns_[i].pattern) != std::string::npos)
-          Fail("pattern inside another: " + patterns_[i].pattern);
-      }
-    }
-  }
-
-  void WriteUserFile() {
-    MakeDirs(root_ + "/MWORK");
-    BlockWriter out(root_ + "/MWORK/USERS.DAT");
-    // The callers of the logs have their records at the end of the file, so
-    // every lookup reads nearly all of it.
-    const std::size_t firstPool = kUserRecords - kNamesWithRecord;
-    for (std::size_t n = 0; n < kUserRecords; ++n) {
-      std::string record(kRecord, '\0');
-      std::string name;
-      std::string alias;
-      if (n >= firstPool) {
-        name = Names(n - firstPool);
-        alias = AliasFor(name);
-      } else {
-        char text[32];
-        std::snprintf(text, sizeof text, "USER %06zu", n);
-        name = text;
-        if (n % 3 != 0) alias = std::string("Handle ") + text;
-      }
-      std::memcpy(record.data(), name.data(), name.size());
-      std::memcpy(record.data() + kAliasAt, alias.data(), alias.size());
-      // Fields the lookup does not read, as a real record has them.
-      record[60] = static_cast<char>(n & 0xFF);
-      out.Buffer() += record;
-      out.MaybeFlush();
-    }
-  }
-
-  void WritePatternsFile() {
-    patternsFile_ = root_ + "/patterns.txt";
-    std::ofstream out(patternsFile_, std::ios::binary);
-    for (const auto& p : patterns_) out << p.pattern << '\n';
-    if (!out) Fail("cannot write the patterns file");
-  }
-
-  std::string ExpectedRow(const LogShape& shape, const std::string& finalActivityLine) const {
-    std::string shown = Names(shape.finalName);
-    if (shape.finalName < kNamesWithRecord) shown = AliasFor(shown);
-    shown.resize(22, ' ');
-    const auto match = NaiveLastMatch(finalActivityLine, patterns_);
-    if (!match) Fail("final activity line matches nothing");
-    return shown + patterns_[*match].activity;
-  }
-
-  LogSet MakeSet(const std::string& label, std::uint64_t size, std::uint64_t seed) {
-    LogSet set;
-    set.dir = root_ + "/" + label;
-    const auto shapes = ShapesFor(size);
-    for (int node = 1; node <= kNodes; ++node) {
-      const LogShape& shape = shapes[node - 1];
-      const std::string dir = set.dir + "/node" + std::to_string(node) + "/NWORK";
-      MakeDirs(dir);
-      const std::string path = dir + "/CALLERS.LOG";
-      const std::string finalActivity = WriteLog(path, size, shape, seed * 100 + node);
-      set.logs.push_back(path);
-      set.expectedRows.push_back(ExpectedRow(shape, finalActivity));
-      struct stat st;
-      if (::stat(path.c_str(), &st) != 0) Fail("log vanished");
-      set.bytes += static_cast<std::uint64_t>(st.st_size);
-    }
-    return set;
-  }
-
-  // Writes one log; returns its last activity line (without line end).
-  std::string WriteLog(const std::string& path, std::uint64_t size, const LogShape& shape,
-                       std::uint64_t seed) const {
-    Random random(seed);
-    BlockWriter out(path);
-    std::string& buf = out.Buffer();
-    const std::string eol = shape.crlf ? "\r\n" : "\n";
-    const std::uint64_t nameAt = size - std::min(size, shape.nameFromEnd);
-    const std::uint64_t activityAt = size - std::min(size, shape.activityFromEnd);
-    const std::uint64_t hugeAt = size - size / 200;  // well after both final lines
-    bool nameDone = false, activityDone = false, hugeDone = shape.hugeLine == 0;
-    std::string finalActivity;
-    std::string line;
-
-    const auto logOn = [&](std::size_t who) {
-      line = Names(who);
-      line += " logged on at ";
-      AppendDigits(line, "##:## at 33600 bps, node #, call ######", random);
-    };
-    const auto activity = [&](std::size_t which) {
-      line.clear();
-      AppendClock(line, random);
-      line += patterns_[which].pattern;
-      AppendDigits(line, kActivityTails[random.Below(kActivityTails.size())], random);
-    };
-    const auto noise = [&] {
-      line.clear();
-      AppendClock(line, random);
-      AppendDigits(line, kNoise[random.Below(kNoise.size())], random);
-      // Now and then a long line: several entries run together.
-      if (random.Percent(2)) {
-        const std::size_t more = 2 + random.Below(12);
-        for (std::size_t i = 0; i < more; ++i) {
-          line += " ; ";
-          AppendDigits(line, kNoise[random.Below(kNoise.size())], random);
-        }
-      }
-    };
-
-    while (out.Written() < size) {
-      const std::uint64_t at = out.Written();
-      if (!nameDone && at >= nameAt) {
-        logOn(shape.finalName);
-        nameDone = true;
-      } else if (!activityDone && at >= activityAt) {
-        activity(shape.finalPattern);
-        finalActivity = line;
-        activityDone = true;
-      } else if (!hugeDone && at >= hugeAt && nameDone && activityDone) {
-        // A burst of line noise without a line feed.
-        line.clear();
-        while (line.size() < shape.hugeLine) AppendDigits(line, "Zm#d#m ~{}#+CONNECT ", random);
-        hugeDone = true;
-      } else if (!nameDone && random.PerMille(25)) {
-        logOn(random.Below(kNamePool));
-      } else if (!activityDone && random.Percent(12)) {
-        activity(random.Below(patterns_.size()));
-      } else {
-        noise();
-      }
-      buf += line;
-      buf += eol;
-      out.MaybeFlush();
-    }
-    if (!nameDone || !activityDone) Fail("log too small for its shape");
-    if (shape.ctrlZTrailer) {
-      buf += '\x1A';
-      for (int i = 0; i < 50; ++i) {
-        logOn(i);
-        buf += line + eol;
-        activity(static_cast<std::size_t>(i));
-        buf += line + eol;
-      }
-    }
-    return finalActivity;
-  }
-
-  std::vector<PatternEntry> patterns_;
-  door::ActivityTable table_;
-  std::string root_;
-  bool ownRoot_ = false;
-  std::string patternsFile_;
-  std::uint64_t largeSize_ = 64ull << 20;
-  std::array<LogSet, 2> sets_;
-};
-
-// ------------------------------------------------------------ measuring
-
-std::vector<std::string> BuildRows(const LogSet& set, const door::ActivityMatcher& matcher,
-                                   const std::string& mainDir) {
-  std::vector<std::string> rows;
-  for (int node = 1; node <= kNodes; ++node) {
-    rows.push_back(
-        door::BuildNodeStatus(set.dir + "/node" + std::to_string(node), matcher, mainDir));
-  }
-  return rows;
-}
+// ------------------------------------------------------------ processes
 
 struct ChildResult {
   int status = -1;
   std::string output;
 };
 
-// Starts a program, collects its output from a pipe and waits for it.
-ChildResult Run(const std::vector<std::string>& args, char** env) {
+// Starts a program (looked up in PATH), collects its output from a pipe and
+// waits for it.
+ChildResult Run(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -509,12 +95,12 @@ ChildResult Run(const std::vector<std::string>& args, char** env) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
   pid_t pid;
-  const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env);
+  const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) Fail("cannot start " + args[0] + ": " + std::strerror(spawned));
   ::close(fds[1]);
   ChildResult result;
-  char chunk[4096];
+  char chunk[65536];
   ssize_t n;
   while ((n = ::read(fds[0], chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR)) {
     if (n > 0) result.output.append(chunk, static_cast<std::size_t>(n));
@@ -526,6 +112,56 @@ ChildResult Run(const std::vector<std::string>& args, char** env) {
   return result;
 }
 
+// Starts the door in `dir` with pipes for its input and output, waits for
+// its prompt, then answers it with Enter and waits for the end. Returns the
+// time to the prompt in ms and everything the door wrote.
+double RunDoorToPrompt(const std::vector<std::string>& args, const std::string& dir,
+                       std::string& screen) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  int out[2];
+  int in[2];
+  if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(in, O_CLOEXEC) != 0) Fail("pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid;
+  const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) Fail("cannot start " + args[0] + ": " + std::strerror(spawned));
+  ::close(out[1]);
+  ::close(in[0]);
+  screen.clear();
+  constexpr std::string_view kPrompt = "Enter node # to page";
+  double toPrompt = -1;
+  char chunk[65536];
+  ssize_t n;
+  while ((n = ::read(out[0], chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR)) {
+    if (n <= 0) continue;
+    screen.append(chunk, static_cast<std::size_t>(n));
+    if (toPrompt < 0 && screen.find(kPrompt) != std::string::npos) {
+      toPrompt = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count();
+      if (::write(in[1], "\r", 1) != 1) Fail("cannot answer the door's prompt");
+    }
+  }
+  ::close(out[0]);
+  ::close(in[1]);
+  int status;
+  while (::waitpid(pid, &status, 0) != pid) {
+    if (errno != EINTR) Fail("waitpid");
+  }
+  if (toPrompt < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s\n", screen.c_str());
+    Fail("the door did not reach its prompt and end well");
+  }
+  return toPrompt;
+}
+
 std::string SelfPath() {
   char path[4096];
   const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
@@ -533,185 +169,417 @@ std::string SelfPath() {
   return std::string(path, static_cast<std::size_t>(n));
 }
 
-void BM_NodeRows(benchmark::State& state) {
-  const Board& board = Board::Get();
-  const LogSet& set = board.Set(static_cast<int>(state.range(0)));
-  const door::ActivityMatcher matcher(board.Table());
-  for (auto _ : state) {
-    auto rows = BuildRows(set, matcher, board.MainDir());
-    benchmark::DoNotOptimize(rows.data());
-    if (rows != set.expectedRows) {
-      for (int i = 0; i < kNodes; ++i) {
-        if (rows[i] != set.expectedRows[i]) {
-          std::fprintf(stderr, "node %d: row \"%s\", expected \"%s\"\n", i + 1, rows[i].c_str(),
-                       set.expectedRows[i].c_str());
-        }
-      }
-      state.SkipWithError("a row differs from what the log says");
-      break;
-    }
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * set.bytes));
-  state.counters["log_MB_per_node"] = static_cast<double>(set.bytes) / kNodes / (1 << 20);
+std::string FirstLine(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
 }
 
-// Environment for grep: as inherited, or with LC_ALL=C.
-std::vector<std::string> GrepEnvironment(bool cLocale) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    if (cLocale && std::strncmp(*e, "LC_ALL=", 7) == 0) continue;
-    env.emplace_back(*e);
-  }
-  if (cLocale) env.emplace_back("LC_ALL=C");
-  return env;
+std::string LastLine(const std::string& path) {
+  std::ifstream in(path);
+  std::string last;
+  for (std::string line; std::getline(in, line);) last = line;
+  return last;
 }
 
-void BM_Grep(benchmark::State& state) {
-  const Board& board = Board::Get();
-  const LogSet& set = board.Set(static_cast<int>(state.range(0)));
-  const bool cLocale = state.range(1) != 0;
-  std::vector<std::string> args = {"/usr/bin/grep", "-c", "-F", "-f", board.PatternsFile()};
-  args.insert(args.end(), set.logs.begin(), set.logs.end());
-  auto envText = GrepEnvironment(cLocale);
-  std::vector<char*> env;
-  for (auto& e : envText) env.push_back(e.data());
-  env.push_back(nullptr);
-  std::string counts;
-  for (auto _ : state) {
-    // Output to a pipe that is read: with its output on /dev/null grep
-    // stops at the first match.
-    const ChildResult r = Run(args, env.data());
-    // Status 0: lines were selected, as every log has matching lines; one
-    // count per file.
-    if (!WIFEXITED(r.status) || WEXITSTATUS(r.status) != 0 ||
-        std::count(r.output.begin(), r.output.end(), '\n') != kNodes) {
-      state.SkipWithError("grep failed");
-      break;
-    }
-    counts = r.output;
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * set.bytes));
-  long matched = 0;
-  for (std::size_t at = 0; (at = counts.find(':', at)) != std::string::npos; ++at) {
-    matched += std::atol(counts.c_str() + at + 1);
-  }
-  state.counters["lines_matched"] = static_cast<double>(matched);
-}
+// ------------------------------------------------------------ the board
 
-// This process's peak resident size in KB (VmHWM: the peak of this
-// program image only, not of whoever started it).
-long PeakRssKb() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return -1;
-}
-
-// Peak memory of building the rows once, in a process of its own (this
-// program started again), so that what the benchmark process holds does not
-// count. The child reports its peak before and after building the rows.
-// grep's peak comes from /usr/bin/time when it is installed (ru_maxrss of a
-// child started from here would include this process's own peak).
-void BM_PeakMemory(benchmark::State& state) {
-  const Board& board = Board::Get();
-  const LogSet& set = board.Set(static_cast<int>(state.range(0)));
-  const std::string self = SelfPath();
-  long before = 0, after = 0, grepPeak = -1;
-  for (auto _ : state) {
-    const ChildResult r =
-        Run({self, "--peak-rss", set.dir, board.MainDir(), board.PatternsFile()}, environ);
-    if (!WIFEXITED(r.status) || WEXITSTATUS(r.status) != 0) {
-      state.SkipWithError("peak-memory child failed");
-      return;
-    }
-    // Output: the peak before, the eight rows, the peak after.
-    std::string expected;
-    for (const auto& row : set.expectedRows) expected += row + "\n";
-    const std::size_t firstEnd = r.output.find('\n');
-    const std::size_t lastStart = r.output.rfind('\n', r.output.size() - 2);
-    if (firstEnd == std::string::npos || lastStart == std::string::npos ||
-        r.output.substr(firstEnd + 1, lastStart - firstEnd) != expected) {
-      state.SkipWithError("peak-memory child built other rows");
-      return;
-    }
-    before = std::atol(r.output.c_str());
-    after = std::atol(r.output.c_str() + lastStart + 1);
-
-    if (::access("/usr/bin/time", X_OK) == 0) {
-      const std::string report = board.MainDir() + "/grep-peak.txt";
-      std::vector<std::string> args = {"/usr/bin/time", "-f", "%M", "-o", report,
-                                       "/usr/bin/grep", "-c", "-F", "-f", board.PatternsFile()};
-      args.insert(args.end(), set.logs.begin(), set.logs.end());
-      const ChildResult g = Run(args, environ);
-      std::ifstream in(report);
-      if (WIFEXITED(g.status) && WEXITSTATUS(g.status) == 0 && (in >> grepPeak)) {
-      } else {
-        grepPeak = -1;
-      }
-    }
-  }
-  state.counters["rows_peak_KB"] = static_cast<double>(after);
-  state.counters["before_rows_KB"] = static_cast<double>(before);
-  state.counters["rows_extra_KB"] = static_cast<double>(after - before);
-  state.counters["grep_peak_KB"] = static_cast<double>(grepPeak);
-}
-
-// The child of BM_PeakMemory: --peak-rss <set dir> <main dir> <patterns>.
-// Prints its peak, the rows, and its peak again.
-int PeakRssChild(int argc, char** argv) {
-  if (argc != 5) return 2;
-  const std::string setDir = argv[2];
-  const std::string mainDir = argv[3];
+// The door's board for the run: its control files and configuration in
+// `dir`, its BBS directory's SYSDAT2.DAT naming `root` as the main
+// directory, which holds SYSDAT1.DAT (eight nodes) and MWORK/USERS.DAT
+// (100,000 records).
+struct Board {
+  std::string root;
+  std::string dir;
+  std::string lkp;
+  std::string rgPatterns;
   door::ActivityTable table;
-  std::ifstream patterns(argv[4]);
-  for (std::string line; std::getline(patterns, line) && table.count < table.entries.size();) {
-    table.entries[table.count].pattern = line;
-    table.entries[table.count].activity = "In " + line;
-    ++table.count;
+};
+
+void WriteText(const std::string& path, std::string_view text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!out) Fail("cannot write " + path);
+}
+
+Board MakeBoard(const std::string& root, const std::string& lkp) {
+  Board board{root, root + "/board", lkp, root + "/rg-patterns.txt", {}};
+  const std::string tableFile = root + "/table.txt";
+  bench::WritePatternFiles(board.rgPatterns, tableFile);
+  std::ifstream in(tableFile);
+  std::string actions;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t tab = line.find('\t');
+    board.table.entries[board.table.count].pattern = line.substr(0, tab);
+    board.table.entries[board.table.count].activity = line.substr(tab + 1);
+    ++board.table.count;
+    actions += line.substr(0, tab) + "%" + line.substr(tab + 1) + "\n";
   }
-  const door::ActivityMatcher matcher(table);
-  LogSet set;
-  set.dir = setDir;
-  std::string text = std::to_string(PeakRssKb()) + "\n";
-  for (const auto& row : BuildRows(set, matcher, mainDir)) text += row + "\n";
-  text += std::to_string(PeakRssKb()) + "\n";
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  return 0;
+  bench::MakeDirs(board.dir + "/BBS");
+  WriteText(board.dir + "/LKACTION.CFG", actions);
+  WriteText(board.dir + "/LKP.CFG",
+            "LocalMode\nBBSDir BBS\nSystemName The Bench Board\nSysopName Sam Sysop\nNode 1\n");
+  std::string mainDir = root + "/";
+  if (mainDir.size() >= 81) Fail("the temporary directory's path is too long for SYSDAT2.DAT");
+  mainDir.resize(81, '\0');
+  WriteText(board.dir + "/BBS/SYSDAT2.DAT", mainDir);
+  std::string system(256, '\0');
+  system[95] = static_cast<char>(kNodes);  // the node count, a 16-bit word
+  WriteText(root + "/SYSDAT1.DAT", system);
+  bench::WriteUserFile(root, 100000);
+  return board;
+}
+
+void PointBoardAt(const Board& board, const LogSet& set) {
+  std::string nodes;
+  for (const auto& dir : set.nodeDirs) {
+    if (dir.size() > 98) Fail("a node directory's path is too long for LKNODES.CFG");
+    nodes += dir + "\n";
+  }
+  WriteText(board.dir + "/LKNODES.CFG", nodes);
+}
+
+// ------------------------------------------------------------ contenders
+
+// The door to its prompt; checks that every row is on the screen.
+double LkpToPrompt(const Board& board, const LogSet& set) {
+  std::string screen;
+  const double ms = RunDoorToPrompt({board.lkp, "LKP.CFG"}, board.dir, screen);
+  for (int node = 0; node < kNodes; ++node) {
+    const std::string row = "\x1b[" + std::to_string(node + 9) + ";21H";
+    const std::size_t at = screen.find(row);
+    if (at == std::string::npos || screen.find(set.expectedRows[node], at) == std::string::npos) {
+      std::fprintf(stderr, "node %d: expected \"%s\" on the screen:\n%s\n", node + 1,
+                   set.expectedRows[node].c_str(), screen.c_str());
+      Fail("the door's screen lacks a row");
+    }
+  }
+  return ms;
+}
+
+// The same work in this process.
+std::vector<std::string> Rows(const Board& board, const LogSet& set) {
+  const door::ActivityMatcher matcher(board.table);  // compiled once per run of the door
+  const std::vector<std::string_view> dirs(set.nodeDirs.begin(), set.nodeDirs.end());
+  return door::BuildNodeRows(dirs, matcher, board.root);
+}
+
+// read() and memchr over one file: the least any scan of it costs.
+std::uint64_t ReadAndMemchr(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) Fail("cannot open " + path);
+  std::vector<char> buffer(kReadBuffer);
+  std::uint64_t found = 0;
+  ssize_t n;
+  while ((n = ::read(fd, buffer.data(), buffer.size())) > 0) {
+    const char* at = buffer.data();
+    const char* end = at + n;
+    while (const void* hit = std::memchr(at, 0x1A, static_cast<std::size_t>(end - at))) {
+      ++found;
+      at = static_cast<const char*>(hit) + 1;
+    }
+  }
+  ::close(fd);
+  return found;
+}
+
+void FloorOneThread(const LogSet& set) {
+  for (const auto& log : set.logs) ReadAndMemchr(log);
+}
+
+void FloorThreads(const LogSet& set) {
+  std::vector<std::thread> threads;
+  for (const auto& log : set.logs) threads.emplace_back([&log] { ReadAndMemchr(log); });
+  for (auto& t : threads) t.join();
+}
+
+std::vector<std::string> RgArgs(const std::string& rgPatterns, const LogSet& set) {
+  std::vector<std::string> args = {"rg", "-c", "-F", "-f", rgPatterns};
+  args.insert(args.end(), set.logs.begin(), set.logs.end());
+  return args;
+}
+
+void RunRg(const std::vector<std::string>& args) {
+  const ChildResult r = Run(args);
+  // 0: lines matched, 1: none did.
+  if (!WIFEXITED(r.status) || WEXITSTATUS(r.status) > 1) Fail("rg failed");
+}
+
+// ------------------------------------------------------------ timing
+
+double TimeMs(const auto& what) {
+  const auto start = std::chrono::steady_clock::now();
+  what();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct SetResult {
+  Shape shape;
+  std::uint64_t mbPerLog;
+  double lkp, rows, rg, floor1, floor8;
+  long lkpPeakKb = -1, rgPeakKb = -1;
+};
+
+// Peak memory of the door and of ripgrep, from /usr/bin/time (a small
+// process that waits for them).
+void MeasurePeaks(SetResult& result, const Board& board, const std::vector<std::string>& rgArgs) {
+  if (::access("/usr/bin/time", X_OK) != 0) return;
+  const std::string report = board.root + "/peak.txt";
+  std::vector<std::string> timed = {"/usr/bin/time", "-f",      "%M",     "-o",
+                                    report,          board.lkp, "LKP.CFG"};
+  std::string screen;
+  RunDoorToPrompt(timed, board.dir, screen);
+  // The figure is the last line: a note on the exit status may come first.
+  result.lkpPeakKb = std::atol(LastLine(report).c_str());
+  timed = {"/usr/bin/time", "-f", "%M", "-o", report};
+  timed.insert(timed.end(), rgArgs.begin(), rgArgs.end());
+  Run(timed);
+  result.rgPeakKb = std::atol(LastLine(report).c_str());
+}
+
+SetResult MeasureSet(Shape shape, std::uint64_t mb, int reps, const Board& board) {
+  const std::string dir = board.root + "/logs";
+  std::fprintf(stderr, "  writing 8 x %llu MB, %s ...\n", static_cast<unsigned long long>(mb),
+               bench::ShapeName(shape));
+  const LogSet set = bench::MakeSet(dir, shape, mb << 20);
+  PointBoardAt(board, set);
+  const auto rgArgs = RgArgs(board.rgPatterns, set);
+
+  // Warm the cache and check the rows.
+  FloorOneThread(set);
+  if (const auto rows = Rows(board, set); rows != set.expectedRows) {
+    for (int i = 0; i < kNodes; ++i) {
+      std::fprintf(stderr, "node %d: row \"%s\", expected \"%s\"\n", i + 1, rows[i].c_str(),
+                   set.expectedRows[i].c_str());
+    }
+    Fail("a row differs from what the log says");
+  }
+  LkpToPrompt(board, set);
+  RunRg(rgArgs);
+
+  constexpr int kContenders = 5;
+  std::vector<double> times[kContenders];
+  for (int rep = 0; rep < reps; ++rep) {
+    // The contenders take turns, starting with another one each time, so
+    // that a busy moment on the machine does not fall on one of them only.
+    for (int turn = 0; turn < kContenders; ++turn) {
+      const int who = (turn + rep) % kContenders;
+      times[who].push_back(TimeMs([&] {
+        switch (who) {
+          case 0:
+            LkpToPrompt(board, set);
+            break;
+          case 1:
+            if (Rows(board, set).size() != static_cast<std::size_t>(kNodes)) Fail("rows");
+            break;
+          case 2:
+            RunRg(rgArgs);
+            break;
+          case 3:
+            FloorOneThread(set);
+            break;
+          default:
+            FloorThreads(set);
+            break;
+        }
+      }));
+    }
+  }
+  SetResult result{
+      shape,           mb, Median(times[0]), Median(times[1]), Median(times[2]), Median(times[3]),
+      Median(times[4])};
+  MeasurePeaks(result, board, rgArgs);
+  bench::RemoveTree(dir);
+  return result;
+}
+
+struct LookupResult {
+  std::size_t records;
+  double onePass, passEach, floor;
+};
+
+LookupResult MeasureLookup(std::size_t records, int reps, const std::string& root) {
+  const std::string dir = root + "/users" + std::to_string(records);
+  std::fprintf(stderr, "  writing a user file of %zu records ...\n", records);
+  const std::vector<std::string> callers = bench::WriteUserFile(dir, records);
+  const std::vector<std::string_view> names(callers.begin(), callers.end());
+  const std::string file = dir + "/MWORK/USERS.DAT";
+  ReadAndMemchr(file);
+  for (const auto& alias : bbsdata::LookupAliases(dir, names)) {
+    if (!alias || alias->rfind("The ", 0) != 0) Fail("a caller's alias was not found");
+  }
+  std::vector<double> one, each, floor;
+  for (int rep = 0; rep < reps; ++rep) {
+    one.push_back(TimeMs([&] { bbsdata::LookupAliases(dir, names); }));
+    each.push_back(TimeMs([&] {
+      for (const auto name : names) bbsdata::LookupAlias(dir, name);
+    }));
+    floor.push_back(TimeMs([&] { ReadAndMemchr(file); }));
+  }
+  bench::RemoveTree(dir);
+  return {records, Median(one), Median(each), Median(floor)};
+}
+
+// ------------------------------------------------------------ report
+
+std::string Fixed(double value, int decimals = 1) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+// The targets a set has, each with whether it was met.
+std::vector<std::string> Targets(const SetResult& r) {
+  std::vector<std::string> out;
+  const auto check = [&](const std::string& what, double ratio, double most) {
+    out.push_back(what + " <= " + Fixed(most, 1) + ": " + Fixed(ratio, 2) +
+                  (ratio <= most ? " met" : " MISSED"));
+  };
+  if (r.mbPerLog == 1) check("lkp/rg", r.lkp / r.rg, 1.2);
+  const bool farBack = r.shape == Shape::kNothingMatches || r.shape == Shape::kLastMatchAt1;
+  if (farBack && r.mbPerLog >= 64) {
+    check("lkp/rg", r.lkp / r.rg, 0.5);
+    check("lkp/floor8", r.lkp / r.floor8, 4);
+  }
+  if (r.shape == Shape::kLastLines && r.mbPerLog >= 64) {
+    check("lkp/floor8", r.lkp / r.floor8, 2);
+  }
+  if (r.mbPerLog >= 256 && r.lkpPeakKb >= 0) {
+    out.push_back("peak < 16384 KB: " + std::to_string(r.lkpPeakKb) +
+                  (r.lkpPeakKb < 16384 ? " met" : " MISSED"));
+  }
+  return out;
+}
+
+void PrintSetTable(const std::vector<SetResult>& results) {
+  std::printf(
+      "\n| 8 logs of | shape | lkp to prompt ms | rows in process ms | rg -c -F -f ms "
+      "| read+memchr 1 thread ms | 8 threads ms | lkp/rg | lkp/floor8 | lkp peak KB "
+      "| rg peak KB | targets |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+  for (const auto& r : results) {
+    std::string targets;
+    for (const auto& t : Targets(r)) targets += (targets.empty() ? "" : "; ") + t;
+    std::printf("| %llu MB | %s | %s | %s | %s | %s | %s | %s | %s | %ld | %ld | %s |\n",
+                static_cast<unsigned long long>(r.mbPerLog), bench::ShapeName(r.shape),
+                Fixed(r.lkp).c_str(), Fixed(r.rows).c_str(), Fixed(r.rg).c_str(),
+                Fixed(r.floor1).c_str(), Fixed(r.floor8).c_str(), Fixed(r.lkp / r.rg, 2).c_str(),
+                Fixed(r.lkp / r.floor8, 2).c_str(), r.lkpPeakKb, r.rgPeakKb,
+                targets.empty() ? "-" : targets.c_str());
+  }
+}
+
+void PrintLookupTable(const std::vector<LookupResult>& results) {
+  std::printf(
+      "\n| user file | 8 names, one pass ms | one pass per name ms | read+memchr ms | "
+      "one pass / floor |\n");
+  std::printf("|---|---|---|---|---|\n");
+  for (const auto& r : results) {
+    std::printf("| %zu records | %s | %s | %s | %s |\n", r.records, Fixed(r.onePass, 2).c_str(),
+                Fixed(r.passEach, 2).c_str(), Fixed(r.floor, 2).c_str(),
+                Fixed(r.onePass / r.floor, 2).c_str());
+  }
+}
+
+std::vector<std::uint64_t> NumberList(const char* text) {
+  std::vector<std::uint64_t> out;
+  std::stringstream in(text);
+  for (std::string item; std::getline(in, item, ',');) {
+    if (!item.empty()) out.push_back(std::strtoull(item.c_str(), nullptr, 10));
+  }
+  return out;
+}
+
+void PrintMachine() {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  const int usable = ::sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : -1;
+  std::printf("machine: %u hardware threads, %d usable by this process; load average %s\n",
+              std::thread::hardware_concurrency(), usable, FirstLine("/proc/loadavg").c_str());
+  const ChildResult rg = Run({"rg", "--version"});
+  std::printf("ripgrep: %s\n", rg.output.substr(0, rg.output.find('\n')).c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string_view(argv[1]) == "--peak-rss") return PeakRssChild(argc, argv);
-
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-
-  // Made before the first measurement, not inside one.
-  const Board& board = Board::Get();
-  // Rows and grep for each set next to each other, so one run compares them.
-  for (int set : {0, 1}) {
-    const std::string label = set == 0 ? "1MB" : std::to_string(board.LargeSize() >> 20) + "MB";
-    benchmark::RegisterBenchmark((std::string("NodeRows/") + label).c_str(), BM_NodeRows)
-        ->Arg(set)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((std::string("GrepCF/") + label + "/locale_C").c_str(), BM_Grep)
-        ->Args({set, 1})
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((std::string("GrepCF/") + label + "/locale_env").c_str(), BM_Grep)
-        ->Args({set, 0})
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((std::string("PeakMemory/") + label).c_str(), BM_PeakMemory)
-        ->Arg(set)
-        ->Iterations(1)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
+  int reps = 7;
+  std::vector<std::uint64_t> sizes = {1, 64, 256};
+  std::vector<std::uint64_t> records = {100000, 1000000};
+  std::string parent = std::getenv("LKP_BENCH_DIR") ? std::getenv("LKP_BENCH_DIR") : "/tmp";
+  // The door beside this program's build folder: <build>/tests/bench/.. /.. /lkp.
+  std::string lkp = SelfPath();
+  for (int up = 0; up < 3; ++up) lkp = lkp.substr(0, lkp.rfind('/'));
+  lkp += "/lkp";
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string_view flag = argv[i];
+    if (flag == "--reps") {
+      reps = std::max(1, std::atoi(argv[i + 1]));
+    } else if (flag == "--sizes") {
+      sizes = NumberList(argv[i + 1]);
+    } else if (flag == "--records") {
+      records = NumberList(argv[i + 1]);
+    } else if (flag == "--dir") {
+      parent = argv[i + 1];
+    } else if (flag == "--lkp") {
+      lkp = argv[i + 1];
+    } else {
+      Fail("unknown option " + std::string(flag));
+    }
   }
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (::access(lkp.c_str(), X_OK) != 0) Fail("no door at " + lkp + " (--lkp PATH)");
+
+  // Room for the largest set and user file, and some to spare.
+  std::uint64_t need = std::uint64_t{1} << 30;
+  for (auto mb : sizes) {
+    need = std::max<std::uint64_t>(need, (mb << 20) * kNodes * 11 / 10 + (std::uint64_t{1} << 30));
+  }
+  struct statvfs fs;
+  if (::statvfs(parent.c_str(), &fs) != 0) Fail("cannot look at " + parent);
+  const std::uint64_t room = static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+  if (room < need) {
+    Fail(parent + " has " + std::to_string(room >> 20) + " MB free; the run needs about " +
+         std::to_string(need >> 20) + " MB (--sizes, --dir or LKP_BENCH_DIR)");
+  }
+
+  std::string root = parent + "/lkp-bench-XXXXXX";
+  if (!::mkdtemp(root.data())) Fail("cannot make a temporary directory in " + parent);
+  WorkDir() = root;
+  std::atexit(RemoveWorkDir);
+  ::signal(SIGINT, OnSignal);
+  ::signal(SIGTERM, OnSignal);
+  std::fprintf(stderr, "node_rows_bench: working in %s\n", root.c_str());
+  PrintMachine();
+  std::printf("door: %s\n", lkp.c_str());
+
+  const Board board = MakeBoard(root, lkp);
+  std::vector<SetResult> sets;
+  for (const auto mb : sizes) {
+    for (const Shape shape :
+         {Shape::kLastLines, Shape::kMixed, Shape::kLastMatchAt1, Shape::kNothingMatches}) {
+      sets.push_back(MeasureSet(shape, mb, reps, board));
+      const SetResult& r = sets.back();
+      std::fprintf(stderr,
+                   "  lkp %.1f ms, rows %.1f ms, rg %.1f ms, floor %.1f / %.1f ms, peak %ld KB\n",
+                   r.lkp, r.rows, r.rg, r.floor1, r.floor8, r.lkpPeakKb);
+    }
+  }
+  std::vector<LookupResult> lookups;
+  for (const auto n : records) {
+    lookups.push_back(MeasureLookup(static_cast<std::size_t>(n), reps, root));
+  }
+
+  std::printf("\nMedians of %d runs, page cache warm; 100 patterns, 100,000-record user file.\n",
+              reps);
+  PrintSetTable(sets);
+  PrintLookupTable(lookups);
   return 0;
 }
