@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "doorenv/config/config_keywords.h"
 #include "doorenv/context/door_context.h"
 #include "doorenv/dropfile/info_fields.h"
 #include "doorenv/dropfile/info_file_choice.h"
@@ -31,7 +30,6 @@ using doorenv::Field;
 
 DoorContext Fresh(int node) {
   DoorContext door;
-  doorenv::FillKeywordSlots(door);
   door.Node = static_cast<std::int16_t>(node);
   return door;
 }
