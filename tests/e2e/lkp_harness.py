@@ -70,11 +70,11 @@ def sped_up(library, speed):
         "FAKETIME_DONT_FAKE_MONOTONIC": "0",
         "NO_FAKE_STAT": "1",
     }
-    if "ASAN_OPTIONS" in os.environ:
-        # Under make sanitize: the preloaded library comes before the
-        # sanitizer runtime, which is fine for a library that only wraps
-        # clock calls.
-        env["ASAN_OPTIONS"] = os.environ["ASAN_OPTIONS"] + ":verify_asan_link_order=0"
+    # A door built with AddressSanitizer (make sanitize) wants its runtime
+    # first among the libraries; one that only wraps clock calls may come
+    # before it.
+    env["ASAN_OPTIONS"] = ":".join(o for o in (os.environ.get("ASAN_OPTIONS"),
+                                               "verify_asan_link_order=0") if o)
     return env
 
 
