@@ -26,18 +26,17 @@ void RegisterAtExitHook(DoorContext& door);
 
 // What the session's end reaches outside the process, replaceable in tests.
 struct ExitServices {
-  void (*dropCarrier)(int fd,
-                      const platform::Clock& clock) = nullptr;  // nothing: platform::DropCarrier
-  platform::WriteCall write;                                    // for the file replacements
+  // Hangs up; nothing: platform::DropCarrier.
+  void (*dropCarrier)(int fd, const platform::Clock& clock) = nullptr;
+  platform::WriteCall write;  // for the file replacements
 };
 
 // ExitDoor's steps after the start-up and before the exit, in order: the
 // withheld time given back, TimeUsedToday corrected by the minutes used
-// (never below 0),
-// ModemBPS restored, the start directory restored, EXITINFO.BBS or the text
-// information file rewritten, the kept lines released, the caller's
-// terminal reset, the line dropped (hang-up flag, a remote session), the
-// connection closed, the session marked not started. Runs once: a second
+// (never below 0), ModemBPS restored, the start directory restored,
+// EXITINFO.BBS or the text information file rewritten, the kept lines
+// released, the caller's terminal reset, the line dropped (hang-up flag, a
+// remote session), the connection closed, the session marked not started. Runs once: a second
 // call finds the session exiting and does nothing.
 void FinishSession(DoorContext& door, bool hangUp, const ExitServices& services = {});
 
