@@ -4,8 +4,9 @@
 set -eu
 
 # clang and libclang-rt-14-dev (libFuzzer, the clang sanitizer runtimes) are
-# for `make fuzz`.
-packages="cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyte clang libclang-rt-14-dev"
+# for `make fuzz`; libfaketime runs the door on a sped-up clock in the
+# time-limit test, and faketime is its command for trying that by hand.
+packages="cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyte clang libclang-rt-14-dev faketime libfaketime"
 
 missing=""
 for p in $packages; do

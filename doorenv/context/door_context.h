@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/fixed_text.h"
 #include "platform/key_decoder.h"
 #include "platform/terminal_io.h"
@@ -167,7 +168,7 @@ struct DoorContext {
   FixedText<119> InfoFilePath;
   FixedText<119> InfoFileDir;
   std::array<FixedText<kSavedLineLength>, kSavedLineSlots> SavedLines{};
-  double SessionStart = 0;  // monotonic seconds
+  double SessionStart = 0;  // monotonic seconds of SessionClock
 
   // EXITINFO.BBS, when one was read: its kind is in InfoFileKind, its image
   // (the bytes written back at exit, as read) is held until the exit.
@@ -186,6 +187,10 @@ struct DoorContext {
   bool SessionStarted = false;
   bool ConfigReadInProgress = false;
   bool ConfigReentry = false;
+
+  // The clock the session measures its time with: the host's, unless a test
+  // puts a fake in.
+  const platform::Clock* SessionClock = &platform::SystemClock();
 
   // The caller's connection.
   int InputFd = 0;

@@ -15,7 +15,6 @@
 #include "doorenv/session/door_record.h"
 #include "doorenv/session/exit_door.h"
 #include "doorenv/session/time_limit.h"
-#include "platform/clock.h"
 #include "platform/environment.h"
 
 namespace doorenv {
@@ -113,7 +112,7 @@ NodeSource SettleNode(DoorContext& door) {
 }
 
 bool PrepareSession(DoorContext& door) {
-  door.SessionStart = platform::MonotonicSeconds();
+  door.SessionStart = door.SessionClock->MonotonicSeconds();
   for (auto& slot : door.SavedLines) slot.Clear();
   SettleNode(door);
   SetDefaults(door);
