@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/fixed_text.h"
 #include "platform/key_decoder.h"
+#include "platform/output_line.h"
 #include "platform/terminal_io.h"
 
 namespace doorenv {
@@ -197,6 +198,11 @@ struct DoorContext {
   int OutputFd = 1;
   bool TelnetOutput = false;  // a telnet socket: 0xFF goes out doubled
   platform::RawMode TerminalMode;
+  platform::OutputLine Output;  // opened with the connection
+  // A caller from whom no byte of output has left for this long has stopped
+  // reading: a lost carrier. Once stalled, nothing more is sent.
+  double OutputStallSeconds = 60;
+  bool OutputStalled = false;
   platform::KeyDecoder Keys;
   std::string PendingInput;  // bytes read but not yet decoded
   std::uint8_t CurrentColour = 0x07;

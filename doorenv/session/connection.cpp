@@ -58,6 +58,10 @@ void TakeHandedOverSocket(DoorContext& door) {
   door.TelnetOutput = true;
 }
 
+// How long the session's end waits for its last bytes to leave before it
+// gives them up; the exit must not hang on a caller who stopped reading.
+constexpr double kExitOutputSeconds = 5;
+
 }  // namespace
 
 void OpenConnection(DoorContext& door) {
@@ -86,8 +90,39 @@ void Send(DoorContext& door, std::string_view bytes) {
     if (c == '\xff' && door.TelnetOutput) wire += c;  // IAC IAC: a literal 0xFF
     wire += c;
   }
-  if (!platform::WriteFully(door.OutputFd, wire) && !door.Exiting) {
-    EndSession(door, kCarrierLost.errorlevel, kCarrierLost.hangUp);
+  if (door.OutputStalled) return;  // nobody is reading any more
+  if (!door.Output.IsFor(door.OutputFd)) door.Output = platform::OutputLine(door.OutputFd);
+  std::string_view rest = wire;
+  const platform::Clock& clock = *door.SessionClock;
+  double lastMoved = clock.MonotonicSeconds();
+  while (!rest.empty()) {
+    switch (door.Output.WriteSome(rest, kWatchIntervalMs)) {
+      case platform::WriteStatus::kMoved:
+        lastMoved = clock.MonotonicSeconds();
+        continue;
+      case platform::WriteStatus::kFailed:
+        if (!door.Exiting) EndSession(door, kCarrierLost.errorlevel, kCarrierLost.hangUp);
+        return;
+      case platform::WriteStatus::kWaiting:
+        break;
+    }
+    // Stalled output is watched like a wait for a key: the time limit,
+    // inactivity and the signals still end the session, with its exit.
+    const double stalled = clock.MonotonicSeconds() - lastMoved;
+    if (door.Exiting) {
+      if (stalled >= kExitOutputSeconds) door.OutputStalled = true;
+      if (door.OutputStalled) return;
+      continue;
+    }
+    if (stalled >= door.OutputStallSeconds) {
+      door.OutputStalled = true;
+      EndSession(door, kCarrierLost.errorlevel, kCarrierLost.hangUp);
+    }
+    CountTimeDown(door);
+    if (auto ending = WatchVerdict(door, InputState::kOpen)) {
+      door.OutputStalled = true;  // the exit's own output would only stall again
+      EndSession(door, ending->errorlevel, ending->hangUp);
+    }
   }
 }
 

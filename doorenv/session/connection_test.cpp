@@ -2,8 +2,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -133,7 +136,7 @@ TEST_F(Connection, AtTheSessionsEndALostLineEndsNothing) {
 
 // In a child: the process's session started from the board directory on
 // the fake clock, its connection open on the pipes.
-void StartOnClock(const std::string& board, platform::FakeClock& clock, int input, int output) {
+void StartOnClock(const std::string& board, const platform::Clock& clock, int input, int output) {
   DoorContext& door = Door();
   door.SessionClock = &clock;
   door.InputFd = input;
@@ -212,6 +215,72 @@ TEST_F(SessionWatch, AFailedWriteIsALostCarrier) {
   ASSERT_TRUE(child.exited);
   EXPECT_EQ(child.status, 1);
   EXPECT_NE(test::ReadFile(DoorSysFile()).find("\r\n3600\r\n60\r\nGR\r\n"), std::string::npos);
+}
+
+// A clock that moves on by `step` seconds every time it is read, so a wait
+// that loops on real timeouts sees time pass quickly.
+class TickingClock final : public platform::Clock {
+ public:
+  explicit TickingClock(double step) : step_(step) {}
+  double MonotonicSeconds() const override { return now_ += step_; }
+  std::tm LocalNow() const override { return local_.LocalNow(); }
+
+ private:
+  double step_;
+  mutable double now_ = 1000;
+  platform::FakeClock local_;
+};
+
+// Output to a caller who reads nothing: a pipe whose reader stays open and
+// unread, filled by the first 64 KB.
+TEST_F(SessionWatch, StalledOutputStillEndsTheSession) {
+  const std::string flood(1 << 20, 'x');
+  const struct {
+    const char* what;
+    double step;          // seconds the clock moves on at every reading
+    double stallSeconds;  // the record's stall bound
+    bool sigterm;         // SIGTERM 100 ms into the stall
+    int status;
+  } cases[] = {
+      {"no byte leaves for the stall bound: a lost carrier", 20, 60, false, 1},
+      {"the time limit runs out while stalled", 600, 1e9, false, 3},
+      {"SIGTERM while stalled", 0, 1e9, true, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::WriteFile(DoorSysFile(), DoorSys());
+    struct stat before {};
+    ASSERT_EQ(::stat(DoorSysFile().c_str(), &before), 0);
+    const auto started = std::chrono::steady_clock::now();
+    const auto child = test::RunInChild([&] {
+      ::alarm(kChildSeconds);
+      TickingClock clock(c.step);
+      Pipe input, output;
+      StartOnClock(board_.path(), clock, input.reader(), output.writer());
+      Door().OutputStallSeconds = c.stallSeconds;
+      if (c.sigterm) {
+        sigevent event{};
+        event.sigev_notify = SIGEV_SIGNAL;
+        event.sigev_signo = SIGTERM;
+        timer_t timer;
+        itimerspec in100ms{};
+        in100ms.it_value.tv_nsec = 100'000'000;
+        if (::timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) std::_Exit(96);
+        ::timer_settime(timer, 0, &in100ms, nullptr);
+      }
+      Send(Door(), flood);
+      std::_Exit(98);  // the write let the session go on
+    });
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_TRUE(child.exited) << "killed: the write blocked";
+    EXPECT_EQ(child.status, c.status);
+    EXPECT_LT(seconds, 2.0);
+    // The exit wrote the drop file back even so: a new file replaced it.
+    struct stat after {};
+    ASSERT_EQ(::stat(DoorSysFile().c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "not written back";
+  }
 }
 
 }  // namespace
