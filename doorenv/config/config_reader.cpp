@@ -13,9 +13,7 @@
 namespace doorenv {
 namespace {
 
-constexpr std::size_t kLineBound = 257;  // 256 characters and the terminator
-constexpr std::size_t kKeywordLength = 32;
-constexpr std::uint8_t kErrorNoConfigFile = 4;
+constexpr std::size_t kLineBound = kConfigLineBound;
 
 }  // namespace
 

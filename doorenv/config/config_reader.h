@@ -1,6 +1,8 @@
 #pragma once
 // The door configuration file reader, installed as the ConfigReader hook.
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +12,14 @@
 #include "platform/share_file.h"
 
 namespace doorenv {
+
+// A configuration line is read in pieces of at most 256 characters (the
+// bound counts the terminator); the rest of a longer line is read as a line
+// of its own.
+constexpr std::size_t kConfigLineBound = 257;
+
+// LastError when no configuration file opens.
+constexpr std::uint8_t kErrorNoConfigFile = 4;
 
 // Opens the configuration file; a path that cannot be opened is tried once
 // more as the bare name in the current directory. `opened`, when given,

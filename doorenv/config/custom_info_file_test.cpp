@@ -185,7 +185,7 @@ TEST(ApplyCustomLine, ValueKindsOfTheLineKeywords) {
       {kLineSystemName, "the BBS", [](auto& d) { EXPECT_EQ(d.SystemName, "the BBS"); }},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(kBuiltInLineKeywords[c.slot]) + " " + c.line);
+    SCOPED_TRACE(std::string(LineKeywordTable()[c.slot].text) + " " + c.line);
     DoorContext door;
     door.ModemBPS = 9600;
     door.TimeLeft = 10;

@@ -46,6 +46,13 @@ constexpr std::size_t kSavedLineLength = 80;
 constexpr std::size_t kExitInfoListSlots = 50;
 constexpr std::size_t kExitInfoListEntrySize = 9;  // a string 8: length byte and 8 characters
 
+// Seconds without a key that end the session, unless the configuration
+// gives another number.
+constexpr std::int16_t kDefaultInactivityTimeout = 200;
+// The longest MaximumDoorTime that limits the session (a day); 0 or more
+// than this is no limit.
+constexpr std::uint16_t kMostDoorMinutes = 1440;
+
 struct DoorContext {
   // Set by the program before the first door-environment operation.
   std::string ConfigFileName;
@@ -65,7 +72,7 @@ struct DoorContext {
   std::uint8_t DisableLogging = 0;
   std::uint16_t PagingStart = 1440;  // minutes after midnight
   std::uint16_t PagingEnd = 1440;
-  std::uint16_t MaximumDoorTime = 0;  // minutes; 0 or above 1440: no limit
+  std::uint16_t MaximumDoorTime = 0;  // minutes; 0 or above kMostDoorMinutes: no limit
   FixedText<39> ConfiguredSysopName;
   bool ConfiguredSysopNameGiven = false;
   FixedText<39> ConfiguredSystemName;
@@ -73,9 +80,9 @@ struct DoorContext {
   std::uint8_t SwappingDisable = 0;
   FixedText<79> SwappingDir;
   std::uint8_t SwappingNoEMS = 0;
-  std::uint32_t LockedBPS = 1;           // 1: the port speed follows the connection
-  std::uint8_t SerialPort = 255;         // from 0; 255: as the information file says
-  std::int16_t InactivityTimeout = 200;  // seconds
+  std::uint32_t LockedBPS = 1;    // 1: the port speed follows the connection
+  std::uint8_t SerialPort = 255;  // from 0; 255: as the information file says
+  std::int16_t InactivityTimeout = kDefaultInactivityTimeout;  // seconds
   FixedText<32> Personality;
   std::uint8_t NoFossil = 0;
   std::uint16_t PortAddress = 0;

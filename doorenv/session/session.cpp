@@ -53,7 +53,7 @@ void StartLocalSession(DoorContext& door) {
   door.InfoFileKind = kNoInfoFile;
   door.ModemBPS = 0;
   door.ANSI = 1;
-  door.TimeLeft = 60;
+  door.TimeLeft = kLocalSessionMinutes;
   if (door.ConfiguredSystemNameGiven) {
     door.City = door.ConfiguredSystemName;
   } else if (!door.SystemName.Empty()) {
@@ -74,7 +74,7 @@ void FinishStartUp(DoorContext& door) {
     door.UserName = door.ConfiguredSysopNameGiven ? door.ConfiguredSysopName : door.SysopName;
   }
   if (door.LogFileName.Empty()) door.LogFileName = "DOOR.LOG";
-  door.InactivityTimeout = 200;
+  door.InactivityTimeout = kDefaultInactivityTimeout;
   door.PagingStart = 1440;
   door.PagingEnd = 1440;
   ApplyColourDefaults(door);

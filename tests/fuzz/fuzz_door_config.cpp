@@ -120,7 +120,7 @@ std::uint8_t PlainColour(std::string_view text) {
     i = end;
     std::size_t found = doorenv::kColourWordCount;
     for (std::size_t w = 0; w < doorenv::kColourWordCount; ++w) {
-      if (word == doorenv::kBuiltInColourWords[w]) found = w;
+      if (word == doorenv::ColourWordTable()[w].text) found = w;
     }
     if (found == doorenv::kColourWordCount) continue;
     if (found == doorenv::kColourBright) {
@@ -203,9 +203,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   config += configBytes;
   if (flags & 2) {
     config += "\r\n";
-    for (std::string_view keyword : doorenv::kBuiltInLineKeywords) {
+    for (const auto& row : doorenv::LineKeywordTable()) {
       config += "CustomFileLine ";
-      config += keyword;
+      config += row.text;
       config += "\r\n";
     }
   }
