@@ -9,9 +9,6 @@
 namespace door {
 namespace {
 
-constexpr std::size_t kNodeLineBound = 100;  // 99 characters and the terminator
-constexpr std::size_t kActionLineBound = 50;
-
 // Control files are read while nobody may change them.
 std::optional<platform::File> OpenControlFile(std::string_view name) {
   return platform::File::Open(name, platform::Access::kRead, platform::Share::kDenyWrite);

@@ -14,12 +14,20 @@ namespace door {
 constexpr std::size_t kNodeDirCount = 8;
 constexpr std::size_t kActivityCount = 100;
 
+// Both files are read in pieces of at most bound - 1 characters, the line
+// feed included; the rest of a longer line is the next piece. An entry is
+// its piece without the last character (normally the line feed).
+constexpr std::size_t kNodeLineBound = 100;
+constexpr std::size_t kActionLineBound = 50;
+
 // Entry k - 1 is the directory of node k, used without a final separator.
-using NodeDirTable = std::array<platform::FixedText<98>, kNodeDirCount>;
+using NodeDirTable = std::array<platform::FixedText<kNodeLineBound - 2>, kNodeDirCount>;
+
+constexpr std::size_t kActivityFieldLength = 24;
 
 struct Activity {
-  platform::FixedText<24> pattern;
-  platform::FixedText<24> activity;
+  platform::FixedText<kActivityFieldLength> pattern;
+  platform::FixedText<kActivityFieldLength> activity;
 };
 
 // Entries in file order; the table ends at the first empty pattern.

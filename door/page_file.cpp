@@ -17,7 +17,6 @@ using std::chrono::milliseconds;
 
 // How long a page waits for another node to finish with the file.
 constexpr milliseconds kLockWait{2000};
-constexpr std::size_t kPageLineBound = 100;  // 99 characters and the terminator
 
 // Opens the page file locked for writing and makes sure the lock is on the
 // file the path names now: a reader may have removed the file while we

@@ -2,11 +2,16 @@
 // Page files: MWORK\PAGE.nnn, one line per page left for node nnn, in the
 // MWORK directory below the first node directory, which all nodes share.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace door {
+
+// A page is read as one line of at most kPageLineBound - 1 characters, the
+// line feed included; its text is that line without the last character.
+constexpr std::size_t kPageLineBound = 100;
 
 // The page file of a node below the shared directory.
 std::string PageFilePath(std::string_view sharedDir, int node);

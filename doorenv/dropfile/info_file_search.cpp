@@ -7,17 +7,12 @@
 #include "platform/share_file.h"
 
 namespace doorenv {
-namespace {
-
-constexpr std::size_t kMaxJoinedPath = 79;
-
-}  // namespace
 
 std::optional<std::string> JoinPath(std::string_view directory, std::string_view name) {
   std::string path(directory);
   if (!path.empty() && !platform::EndsWithSeparator(path)) path += '\\';
   path += name;
-  if (path.size() > kMaxJoinedPath) return std::nullopt;
+  if (path.size() > kLongestInfoPath) return std::nullopt;
   return path;
 }
 

@@ -10,10 +10,13 @@
 
 namespace doorenv {
 
+// The longest path a drop file is looked for at.
+constexpr std::size_t kLongestInfoPath = 79;
+
 // The name alone when the directory is empty; otherwise the directory, a
 // backslash unless it already ends with a separator, and the name. Nothing
-// when the result would be longer than 79 characters (such a directory is
-// passed over).
+// when the result would be longer than kLongestInfoPath characters (such a
+// directory is passed over).
 std::optional<std::string> JoinPath(std::string_view directory, std::string_view name);
 
 // True when the path names an existing ordinary file that opens for reading.
