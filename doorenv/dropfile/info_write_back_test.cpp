@@ -299,7 +299,7 @@ TEST_F(WriteBack, FaultsMidWriteLeaveTheOldFileWhole) {
 TEST(WriteTables, LinesAreNumberedInOrder) {
   const struct {
     const char* name;
-    std::span<const WriteRow> rows;
+    std::span<const LayoutRow> rows;
     std::size_t lines;
   } tables[] = {
       {"DOOR.SYS", DoorSysWriteTable(), 52},
