@@ -1,8 +1,6 @@
 #pragma once
 // The door configuration file reader, installed as the ConfigReader hook.
 
-#include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
