@@ -296,7 +296,7 @@ std::span<const WriteRow> DoorSysShortWriteTable() {
   return kDoorSysShortWrite;
 }
 
-bool ReadDoorSys(platform::File& file, DoorContext& door) {
+bool ReadDoorSys(const platform::ByteSource& file, DoorContext& door) {
   InfoFileReader reader(file);
   std::string first;
   if (!reader.Read(first)) return false;
