@@ -97,8 +97,8 @@ TEST(SystemLocator, ShortMissingAndFailingFiles) {
   };
   for (const auto& c : cases) {
     MemoryFileSystem files;
-    files.Add("C:\\BBS\\SYSDAT2.DAT", "") = c.sysdat2;
-    files.Add(main + "\\SYSDAT1.DAT", "") = c.sysdat1;
+    files.Add("C:\\BBS\\SYSDAT2.DAT", c.sysdat2);
+    files.Add(main + "\\SYSDAT1.DAT", c.sysdat1);
     SystemLocator locator;
     EXPECT_EQ(ReadSystemLocator(locator, "C:\\BBS", files), c.whole) << c.what;
     EXPECT_EQ(locator.NodeCount, c.nodeCount) << c.what;

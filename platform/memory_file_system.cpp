@@ -34,8 +34,12 @@ class OpenedMemoryFile final : public ByteSource {
 
 MemoryFile& MemoryFileSystem::Add(std::string_view dosPath, std::string_view bytes,
                                   DosStamp stamp) {
+  return Add(dosPath, MemoryFile(bytes), stamp);
+}
+
+MemoryFile& MemoryFileSystem::Add(std::string_view dosPath, MemoryFile file, DosStamp stamp) {
   Entry& entry = entries_[Key(dosPath)];
-  entry = Entry{MemoryFile(bytes), stamp};
+  entry = Entry{std::move(file), stamp};
   return entry.file;
 }
 

@@ -21,6 +21,7 @@ class MemoryFileSystem final : public FileSystem {
   // Holds a file at the path (replacing one held there); the file returned
   // takes the failures to inject, FailOpen among them.
   MemoryFile& Add(std::string_view dosPath, std::string_view bytes, DosStamp stamp = {});
+  MemoryFile& Add(std::string_view dosPath, MemoryFile file, DosStamp stamp = {});
 
   // kRegular for a file held, kNone otherwise.
   FileType TypeOf(std::string_view dosPath) const override;

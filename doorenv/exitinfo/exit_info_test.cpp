@@ -457,7 +457,7 @@ TEST_F(ExitInfo, ReadFailuresLeaveTheRecordUnused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     platform::MemoryFileSystem files;
-    Hold(files, "") = c.file;
+    files.Add(Path(), c.file);
     DoorContext door = Fresh();
     door.PagePausing = 9;
     ReadExitInfo(door, files);
