@@ -17,7 +17,7 @@ constexpr std::size_t kActivityField = 24;
 // whose rest the door takes as the next piece.
 class PieceReader {
  public:
-  PieceReader(platform::File& file, std::size_t bound)
+  PieceReader(const platform::ByteSource& file, std::size_t bound)
       : reader_(file, platform::CarriageReturns::kDropAll), bound_(bound) {}
 
   bool Next(std::string& piece) {
