@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/share_file.h"
+#include "platform/byte_source.h"
 
 namespace bbsdata {
 namespace {
@@ -23,17 +23,19 @@ std::string UserFilePath(std::string_view mainDir) {
   return std::string(mainDir) + "\\MWORK\\USERS.DAT";
 }
 
-std::optional<std::string> LookupAlias(std::string_view mainDir, std::string_view name) {
+std::optional<std::string> LookupAlias(std::string_view mainDir, std::string_view name,
+                                       const platform::FileSystem& files) {
   if (mainDir.empty() || name.size() > kUserRecordBytes) return std::nullopt;
-  auto file = platform::File::Open(UserFilePath(mainDir), platform::Access::kRead,
-                                   platform::Share::kDenyNone);
+  auto file = files.OpenForReading(UserFilePath(mainDir), platform::Share::kDenyNone);
   if (!file) return std::nullopt;
+  platform::SequentialReader reader(*file);
 
   std::vector<char> buffer(kRecordsPerRead * kUserRecordBytes);
   std::optional<std::string> firstPrefixMatch;
   while (true) {
-    const std::ptrdiff_t got = file->Read(buffer);
-    if (got <= 0) break;
+    const std::ptrdiff_t got = reader.Read(buffer);
+    if (got < 0) return std::nullopt;  // the prefix match may not be the answer
+    if (got == 0) break;
     const std::size_t records = static_cast<std::size_t>(got) / kUserRecordBytes;
     for (std::size_t i = 0; i < records; ++i) {
       const char* record = buffer.data() + i * kUserRecordBytes;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_system.h"
+
 namespace bbsdata {
 
 constexpr std::size_t kUserRecordBytes = 256;
@@ -19,7 +21,11 @@ std::string UserFilePath(std::string_view mainDir);
 // The alias of the user record for the name: a record whose name is exactly
 // the given one wins; otherwise the first record whose name begins with it
 // (letter case counts). The alias may be empty. Nothing when no record
-// matches, the main directory is empty or the file cannot be read.
-std::optional<std::string> LookupAlias(std::string_view mainDir, std::string_view name);
+// matches, the main directory is empty or the file cannot be read (also when
+// its read fails part-way: an exact record may lie behind the fault). A short
+// read ends the file.
+std::optional<std::string> LookupAlias(
+    std::string_view mainDir, std::string_view name,
+    const platform::FileSystem& files = platform::RealFileSystem());
 
 }  // namespace bbsdata

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "platform/file_system.h"
 #include "platform/fixed_text.h"
 
 namespace door {
@@ -37,9 +38,11 @@ struct ActivityTable {
 };
 
 // Nothing when LKNODES.CFG could not be opened.
-std::optional<NodeDirTable> LoadNodeDirTable();
+std::optional<NodeDirTable> LoadNodeDirTable(
+    const platform::FileSystem& files = platform::RealFileSystem());
 
 // Nothing when LKACTION.CFG could not be opened.
-std::optional<ActivityTable> LoadActivityTable();
+std::optional<ActivityTable> LoadActivityTable(
+    const platform::FileSystem& files = platform::RealFileSystem());
 
 }  // namespace door

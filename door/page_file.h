@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/byte_source.h"
+
 namespace door {
 
 // A page is read as one line of at most kPageLineBound - 1 characters, the
@@ -24,7 +26,17 @@ bool WritePage(std::string_view sharedDir, int targetNode, std::string_view send
 
 // Takes the first page waiting for the node: returns its text (sender,
 // " says: ", message) and removes it from the file, keeping later pages for
-// the next run. Nothing when no page waits.
+// the next run. Nothing when no page waits. A file that cannot be read is
+// left as it is.
 std::optional<std::string> ShowPendingPage(std::string_view sharedDir, int node);
+
+// What a page file holds for its reader.
+struct PendingPages {
+  std::optional<std::string> first;  // the first page's text; nothing when there is none
+  std::string rest;  // what follows the first line, up to a Ctrl-Z; empty when it holds no page
+};
+
+// Reads a page file as ShowPendingPage does; nothing when the read fails.
+std::optional<PendingPages> ReadPendingPages(const platform::ByteSource& file);
 
 }  // namespace door

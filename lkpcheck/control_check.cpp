@@ -22,7 +22,7 @@ static_assert(kActivityField == decltype(door::Activity::activity)::kCapacity);
 // whose rest the door takes as the next piece.
 class PieceReader {
  public:
-  PieceReader(platform::File& file, std::size_t bound)
+  PieceReader(const platform::ByteSource& file, std::size_t bound)
       : reader_(file, platform::CarriageReturns::kDropAll), bound_(bound) {}
 
   bool Next(std::string& piece) {

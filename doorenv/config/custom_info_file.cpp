@@ -127,7 +127,7 @@ void SetCustomDefaults(DoorContext& d) {
 
 bool CustomInfoFile::Open(std::string_view path) {
   Close();
-  file_ = platform::File::Open(path, platform::Access::kRead, platform::Share::kCompat);
+  file_ = files_->OpenForReading(path, platform::Share::kCompat);
   if (!file_) return false;
   reader_.emplace(*file_, platform::CarriageReturns::kDropBeforeLineFeed);
   return true;
@@ -155,7 +155,7 @@ std::optional<std::string> CustomInfoFile::NextLine() {
 void OpenCustomInfoFile(DoorContext& door, CustomInfoFile& custom, std::string_view name) {
   if (custom.IsOpen() || door.LocalMode) return;
   const std::string names[] = {std::string(name)};
-  const auto found = FindInfoFile(names, door.BBSDir);
+  const auto found = FindInfoFile(names, door.BBSDir, custom.Files());
   if (!found || !custom.Open(found->path)) return;
   SetCustomDefaults(door);
 }

@@ -98,7 +98,7 @@ std::span<const LayoutRow> ChainTxtLayout() {
   return kChainTxtLayout;
 }
 
-bool ReadChainTxt(platform::File& file, DoorContext& door) {
+bool ReadChainTxt(const platform::ByteSource& file, DoorContext& door) {
   door.InfoFileKind = kChainTxt;
   return InfoFileReader(file).ReadLayout(kChainTxtLayout, door);
 }

@@ -72,7 +72,7 @@ std::span<const LayoutRow> Door32SysLayout() {
   return kDoor32SysLayout;
 }
 
-bool ReadDoor32Sys(platform::File& file, DoorContext& door) {
+bool ReadDoor32Sys(const platform::ByteSource& file, DoorContext& door) {
   door.InfoFileKind = kDoor32Sys;
   return InfoFileReader(file).ReadLayout(kDoor32SysLayout, door);
 }

@@ -280,7 +280,7 @@ std::span<const LayoutRow> DoorSysShortWriteTable() {
   return kDoorSysShortLayout;
 }
 
-bool ReadDoorSys(platform::File& file, DoorContext& door) {
+bool ReadDoorSys(const platform::ByteSource& file, DoorContext& door) {
   InfoFileReader reader(file);
   std::string first;
   if (!reader.Read(first)) return false;

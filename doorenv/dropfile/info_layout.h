@@ -116,7 +116,7 @@ std::size_t BoundOf(const LayoutRow& row);
 // Reads a door information file in text mode (CR LF is one line end).
 class InfoFileReader {
  public:
-  explicit InfoFileReader(platform::File& file)
+  explicit InfoFileReader(const platform::ByteSource& file)
       : reader_(file, platform::CarriageReturns::kDropBeforeLineFeed) {}
 
   // One line as read, line end kept; false when the file has ended.
@@ -133,7 +133,8 @@ class InfoFileReader {
   // with its line end, passing over the rest of a line cut by the read.
   void Keep(FixedText<kSavedLineLength>& slot, std::string_view line, std::size_t bound);
 
-  // Reads the rows in order; false when a required line is missing.
+  // Reads the rows in order; false when a required line is missing or a
+  // read failed.
   bool ReadLayout(std::span<const LayoutRow> layout, DoorContext& door);
 
  private:

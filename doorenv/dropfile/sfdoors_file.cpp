@@ -123,7 +123,7 @@ std::span<const LayoutRow> SfdoorsDatLayout() {
   return kSfdoorsDatLayout;
 }
 
-bool ReadSfdoorsDat(platform::File& file, DoorContext& door) {
+bool ReadSfdoorsDat(const platform::ByteSource& file, DoorContext& door) {
   door.InfoFileKind = kSfdoorsDat;
   return InfoFileReader(file).ReadLayout(kSfdoorsDatLayout, door);
 }
