@@ -10,7 +10,8 @@
 namespace platform {
 namespace {
 
-constexpr std::chrono::milliseconds kRetryInterval{10};
+// Short: a host's record updates leave gaps of a few milliseconds.
+constexpr std::chrono::milliseconds kRetryInterval{2};
 
 enum class Attempt { kLocked, kBusy, kFailed };
 

@@ -12,13 +12,14 @@ namespace {
 using std::chrono::milliseconds;
 
 // A record the host holds locked is normally rewritten within
-// milliseconds; past this it is read without the lock (the host's own
-// readers never take one).
+// milliseconds; past this it is read without the lock, as the host's own
+// readers read it.
 constexpr milliseconds kReadLockWait{200};
 // The host waits long for a record it updates; a page waits less.
 constexpr milliseconds kUpdateLockWait{2000};
 constexpr int kReadAttempts = 20;
 constexpr milliseconds kRetryPause{5};
+constexpr milliseconds kSteadyGap{2};
 constexpr std::size_t kExtRecordBytes = 128;
 
 std::uint64_t Offset(int node) {
@@ -51,11 +52,19 @@ SbbsNodeReading ReadSbbsNodeRecord(const platform::File& nodeFile, int node) {
     const auto size = nodeFile.Size();
     if (size && *size < Offset(node) + kSbbsNodeRecordBytes) return {SbbsNodeRead::kBeyondFile, {}};
     std::optional<std::string> first, second;
-    {
-      const auto lock = platform::RangeLock::Take(nodeFile, Offset(node), kSbbsNodeRecordBytes,
-                                                  platform::LockKind::kShared, kReadLockWait);
+    if (const auto lock = platform::RangeLock::Take(nodeFile, Offset(node), kSbbsNodeRecordBytes,
+                                                    platform::LockKind::kShared, kReadLockWait)) {
       first = ReadRecordBytes(nodeFile, node);
       second = ReadRecordBytes(nodeFile, node);
+    } else {
+      // Held past the wait (as no update of the host takes): the holder is
+      // not writing, so the record reads the same a little apart, unless it
+      // is changing, and then it is read again.
+      first = ReadRecordBytes(nodeFile, node);
+      std::this_thread::sleep_for(kSteadyGap);
+      second = ReadRecordBytes(nodeFile, node);
+      std::this_thread::sleep_for(kSteadyGap);
+      if (second != ReadRecordBytes(nodeFile, node)) continue;
     }
     if (!first || first != second) continue;
     if (auto record = DecodeSbbsNodeRecord(*first)) return {SbbsNodeRead::kRead, *record};
