@@ -13,8 +13,9 @@ std::string TextDat(std::size_t count, const std::map<std::size_t, std::string>&
   std::string out;
   for (std::size_t i = 0; i < count; ++i) {
     const auto it = raw.find(i);
-    out += it != raw.end() ? it->second : "\"text " + std::to_string(i) + "\"\t\t" +
-                                              std::to_string(i + 1) + " Name\n";
+    out += it != raw.end()
+               ? it->second
+               : "\"text " + std::to_string(i) + "\"\t\t" + std::to_string(i + 1) + " Name\n";
   }
   return out;
 }
@@ -25,19 +26,22 @@ TEST(SbbsTexts, StockTextsWithoutTheBoardsFiles) {
   EXPECT_EQ(texts.Get(SbbsText::kActivityCustom), "performing custom activity");
   EXPECT_EQ(texts.Get(SbbsText::kStatusLogout), "Logging out \1h%s");
   EXPECT_EQ(texts.Get(SbbsText::kNodeMsgFmt),
-            "\7\1_\1w\1hNode %2d: \1U%s\1u sent you a message:\r\n\1w\1h\1" "4%s\1n\r\n");
+            "\7\1_\1w\1hNode %2d: \1U%s\1u sent you a message:\r\n\1w\1h\1"
+            "4%s\1n\r\n");
 }
 
 TEST(SbbsTexts, TextDatReadByPositionAsTheHostReadsIt) {
   const std::size_t mainMenu = static_cast<std::size_t>(SbbsText::kActivityMainMenu);
-  const std::string dat = TextDat(950, {
-      // continued over two lines, escapes as the host undoes them
-      {mainMenu, "\"\\1hin the \"\\\t\t898 NodeActivityMainMenu\n\t\"\\x41\\x4g\\65\\\\menu\\r\"\n"},
-      // a comment line stands for its entry (the built-in text)
-      {mainMenu + 1, "# nothing here\n"},
-      // no quotes: likewise
-      {mainMenu + 2, "reading mail\n"},
-  });
+  const std::string dat = TextDat(
+      950, {
+               // continued over two lines, escapes as the host undoes them
+               {mainMenu,
+                "\"\\1hin the \"\\\t\t898 NodeActivityMainMenu\n\t\"\\x41\\x4g\\65\\\\menu\\r\"\n"},
+               // a comment line stands for its entry (the built-in text)
+               {mainMenu + 1, "# nothing here\n"},
+               // no quotes: likewise
+               {mainMenu + 2, "reading mail\n"},
+           });
   // Entries are counted as the host counts them, a continued one as one.
   const SbbsTexts texts = SbbsTexts::FromFiles(dat, "");
   EXPECT_TRUE(texts.FromTextDat());
@@ -49,9 +53,10 @@ TEST(SbbsTexts, TextDatReadByPositionAsTheHostReadsIt) {
 }
 
 TEST(SbbsTexts, ShortTextDatAndTextIniOverrides) {
-  const SbbsTexts texts = SbbsTexts::FromFiles(
-      TextDat(800, {}), "; overrides\nNodeActivityMainMenu = in the lobby\n"
-                        "NodeStatusOffline : \"down \\x41\"\nUnknownName=x\n");
+  const SbbsTexts texts =
+      SbbsTexts::FromFiles(TextDat(800, {}),
+                           "; overrides\nNodeActivityMainMenu = in the lobby\n"
+                           "NodeStatusOffline : \"down \\x41\"\nUnknownName=x\n");
   EXPECT_EQ(texts.Get(SbbsText::kStatusLogout), "text 777");
   EXPECT_EQ(texts.Get(SbbsText::kActivityPostingMsg), "posting message");  // past the end
   EXPECT_EQ(texts.Get(SbbsText::kActivityMainMenu), "in the lobby");
@@ -88,8 +93,8 @@ TEST(SbbsStripControl, AsTheHostStripsIt) {
     std::string in, want;
   } const cases[] = {
       {"\r\n\1_\1w\1hNode 3 is not in use.\r\n", "Node 3 is not in use."},
-      {"ab\1<c", "ac"},         // non-destructive backspace takes back a character
-      {"ab\1Zcd", "ab"},        // Ctrl-A Z ends the text
+      {"ab\1<c", "ac"},   // non-destructive backspace takes back a character
+      {"ab\1Zcd", "ab"},  // Ctrl-A Z ends the text
       {"x\x7F\x1B[2Jy", "x[2Jy"},
       {std::string("a\0b", 3), "a"},
       {"end\1", "end"},

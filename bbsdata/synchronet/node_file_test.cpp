@@ -64,7 +64,7 @@ TEST(SbbsNodeRecord, LayoutMatchesTheHostsStruct) {
   EXPECT_EQ((*r)[SbbsNodeField::kExtAux], 0x0A0B0C0Du);
   EXPECT_EQ(EncodeSbbsNodeRecord(*r), bytes);
 
-  EXPECT_FALSE(DecodeSbbsNodeRecord(bytes.substr(0, 14)));              // short
+  EXPECT_FALSE(DecodeSbbsNodeRecord(bytes.substr(0, 14)));                    // short
   EXPECT_FALSE(DecodeSbbsNodeRecord(std::string("\x0B") + bytes.substr(1)));  // no such status
   std::string badAction = bytes;
   badAction[2] = 26;
@@ -114,8 +114,8 @@ TEST_F(SbbsNodeFileTest, HostRewritingTheRecordGivesNoWrongRowAndLosesNoBit) {
   Write({Node(SbbsNodeStatus::kWaiting, 0, 0), first});
   const auto stop = std::chrono::steady_clock::now() + milliseconds(400);
   const pid_t writer = InChild([&] {
-    auto file = platform::File::Open(path(), platform::Access::kReadWrite,
-                                     platform::Share::kDenyNone);
+    auto file =
+        platform::File::Open(path(), platform::Access::kReadWrite, platform::Share::kDenyNone);
     if (!file) ::_exit(2);
     bool flip = false;
     while (std::chrono::steady_clock::now() < stop) {
@@ -157,10 +157,10 @@ TEST_F(SbbsNodeFileTest, RecordLockedByTheHostIsWaitedFor) {
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
   const pid_t holder = InChild([&] {
-    auto file = platform::File::Open(path(), platform::Access::kReadWrite,
-                                     platform::Share::kDenyNone);
-    auto lock = platform::RangeLock::Take(*file, 0, 15, platform::LockKind::kExclusive,
-                                          milliseconds(0));
+    auto file =
+        platform::File::Open(path(), platform::Access::kReadWrite, platform::Share::kDenyNone);
+    auto lock =
+        platform::RangeLock::Take(*file, 0, 15, platform::LockKind::kExclusive, milliseconds(0));
     if (!lock) ::_exit(2);
     (void)::write(ready[1], "x", 1);
     std::this_thread::sleep_for(milliseconds(300));

@@ -20,7 +20,8 @@ using platform::test::WriteFile;
 TEST(SbbsIni, AsTheHostReadsIt) {
   const SbbsIni ini = SbbsIni::Parse(
       "name = My BBS  \r\nNAME=second\n; comment\n[Node_Dir]\n\t1=../node1/\n\t2 = ../node2/\n"
-      "junk line\n[dir]\n\tdata : \"/srv/d\\x41ta/\"\n[node_dir]\n\t3=../other/\n!eof\n[late]\nx=1\n");
+      "junk line\n[dir]\n\tdata : "
+      "\"/srv/d\\x41ta/\"\n[node_dir]\n\t3=../other/\n!eof\n[late]\nx=1\n");
   EXPECT_EQ(ini.Get("", "name"), "My BBS");  // the first key wins, blanks trimmed
   EXPECT_EQ(ini.Keys("node_dir"), (std::vector<std::string>{"1", "2"}));  // the first section
   EXPECT_EQ(ini.Get("NODE_DIR", "2"), "../node2/");
@@ -59,13 +60,13 @@ TEST_F(SbbsBoardTest, MainIniAndPrograms) {
 
 TEST_F(SbbsBoardTest, UserNames) {
   WriteFile(dir_ / "data/user/name.dat",
-            std::string("Sam Sysop\3\3\3\3\3\3\3\3\3\3\3\3\3\3\3\3\r\n") +
-                std::string(25, '\3') + "\r\n" + std::string(25, 'x') + "\r\n" + "Cut");
+            std::string("Sam Sysop\3\3\3\3\3\3\3\3\3\3\3\3\3\3\3\3\r\n") + std::string(25, '\3') +
+                "\r\n" + std::string(25, 'x') + "\r\n" + "Cut");
   struct Case {
     int number;
     std::string want;
-  } const cases[] = {{1, "Sam Sysop"}, {2, "DELETED USER"}, {3, std::string(25, 'x')},
-                     {4, ""},          {0, ""},             {-1, ""}};
+  } const cases[] = {
+      {1, "Sam Sysop"}, {2, "DELETED USER"}, {3, std::string(25, 'x')}, {4, ""}, {0, ""}, {-1, ""}};
   for (const auto& c : cases) EXPECT_EQ(SbbsUserName(board_.dataDir, c.number), c.want);
 }
 
@@ -112,8 +113,10 @@ TEST_F(SbbsBoardTest, Activities) {
 TEST_F(SbbsBoardTest, NodeMessagesAppended) {
   WriteFile(dir_ / "ctrl/node.dab", std::string(30, '\0'));
   const std::string one = FormatSbbsNodeMessage(SbbsTexts(), 12, "Alice", std::string(80, 'm'));
-  EXPECT_EQ(one, "\7\1_\1w\1hNode 12: \1UAlice\1u sent you a message:\r\n\1w\1h\1" "4" +
-                     std::string(kSbbsNodeMessageText, 'm') + "\1n\r\n");
+  EXPECT_EQ(one,
+            "\7\1_\1w\1hNode 12: \1UAlice\1u sent you a message:\r\n\1w\1h\1"
+            "4" +
+                std::string(kSbbsNodeMessageText, 'm') + "\1n\r\n");
   EXPECT_TRUE(PutSbbsNodeMessage(board_, 2, "first"));
   EXPECT_TRUE(PutSbbsNodeMessage(board_, 2, "second"));
   EXPECT_EQ(ReadFile(dir_ / "data/msgs/n002.msg"), "firstsecond");

@@ -15,6 +15,11 @@ using std::chrono::milliseconds;
 constexpr milliseconds kLockWait{200};
 constexpr int kReadAttempts = 20;
 constexpr milliseconds kRetryPause{5};
+constexpr milliseconds kSteadyGap{2};
+
+bool ReadRecord(const platform::File& file, std::uint64_t offset, std::string& bytes) {
+  return file.ReadAt(offset, bytes) == static_cast<std::ptrdiff_t>(bytes.size());
+}
 
 std::optional<platform::File> OpenInstances(std::string_view dataDir) {
   return platform::File::Open(WwivInstanceFilePath(dataDir), platform::Access::kRead,
@@ -47,20 +52,23 @@ WwivInstanceReading ReadWwivInstance(std::string_view dataDir, int instance) {
   const auto offset = static_cast<std::uint64_t>(instance) * kWwivInstanceBytes;
   for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(kRetryPause);
-    std::string first(kWwivInstanceBytes, '\0'), second(kWwivInstanceBytes, '\0');
-    std::ptrdiff_t got1, got2;
-    {
-      const auto lock =
-          platform::WholeFileFlock::Take(*file, platform::LockKind::kShared, kLockWait);
-      const auto size = file->Size();
-      if (size && *size < offset + kWwivInstanceBytes) return {WwivInstanceRead::kBeyondFile, {}};
-      got1 = file->ReadAt(offset, first);
-      got2 = file->ReadAt(offset, second);
+    std::string first(kWwivInstanceBytes, '\0'), second = first, third = first;
+    const auto size = file->Size();
+    if (size && *size < offset + kWwivInstanceBytes) return {WwivInstanceRead::kBeyondFile, {}};
+    bool whole;
+    if (const auto lock =
+            platform::WholeFileFlock::Take(*file, platform::LockKind::kShared, kLockWait)) {
+      whole = ReadRecord(*file, offset, first) && ReadRecord(*file, offset, second);
+    } else {
+      // Held past the wait (WWIV holds its lock only while it reads or
+      // writes): the record must read the same a little apart.
+      whole = ReadRecord(*file, offset, first);
+      std::this_thread::sleep_for(kSteadyGap);
+      whole = whole && ReadRecord(*file, offset, second);
+      std::this_thread::sleep_for(kSteadyGap);
+      whole = whole && ReadRecord(*file, offset, third) && third == second;
     }
-    if (got1 != static_cast<std::ptrdiff_t>(kWwivInstanceBytes) || got1 != got2 ||
-        first != second) {
-      continue;
-    }
+    if (!whole || first != second) continue;
     if (auto record = DecodeWwivInstance(first)) return {WwivInstanceRead::kRead, *record};
   }
   return {};

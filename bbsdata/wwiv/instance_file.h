@@ -28,8 +28,9 @@ struct WwivInstanceReading {
 };
 
 // Instance n's record, read under the shared lock (waited for a bounded
-// while) and taken only when two reads agree; a short or torn record is read
-// again a bounded number of times.
+// while; past it, read three times a little apart) and taken only when the
+// reads agree; a short or torn record is read again a bounded number of
+// times.
 WwivInstanceReading ReadWwivInstance(std::string_view dataDir, int instance);
 
 }  // namespace bbsdata

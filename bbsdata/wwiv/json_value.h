@@ -42,8 +42,9 @@ class JsonValue {
   std::vector<std::string> names_;   // object member names
 };
 
-// The text as a JSON string literal, quotes included; control bytes and
-// bytes above 0x7F escaped as \u00XX.
+// The text as a JSON string literal, quotes included; control bytes escaped
+// as \u00XX, every other byte as it is (as the host's writer leaves them, so
+// a name in the board's own code page comes back unchanged).
 std::string JsonQuoted(std::string_view text);
 
 }  // namespace bbsdata
