@@ -113,7 +113,7 @@ class WwivBoard(lkp_harness.Board):
         self.put(self.door_dir / "LKHOST.CFG", "WWIV\n%s\n" % self.wwiv)
         self.config(node=node)
         self.put(self.bbs_dir / "DOOR32.SYS", lkp_harness.dos_lines(
-            door32_form or door32(node, "WWIV 5.9", 45, name="Alice Caller", alias="ALICE CALLER")))
+            door32_form or door32(node, "WWIV 5.9", 2700, name="Alice Caller", alias="ALICE CALLER")))
 
     def scratch(self, instance):
         return self.wwiv / "e" / str(instance) / "scratch"

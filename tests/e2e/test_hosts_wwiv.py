@@ -4,11 +4,16 @@ waiting, pages left as WWIV's own instance messages."""
 
 import json
 import os
+import socket
+import subprocess
 import unittest
+
+import lkp_harness
 
 from hosts_trees import (INVIS, LOC_CHAINS, LOC_DOWN, LOC_MAIN, MSG_AVAIL, ONLINE, WwivBoard,
                          snapshot)
-from lkp_harness import DoorTestCase, MESSAGE_PROMPT, WAITING_FOR_CALL
+from lkp_harness import DoorTestCase, MESSAGE_PROMPT, PROMPT, WAITING_FOR_CALL
+from test_door32 import SocketDoor
 
 SYSTEM = "Test WWIV BBS"
 
@@ -98,6 +103,37 @@ class WwivPages(DoorTestCase):
         status, out = board.run_plain()
         self.assertEqual(status, 1)
         self.assertIn("There is no readable WWIV config.json in %s" % self.tmp, out.decode())
+
+
+class WwivDoor32(DoorTestCase):
+    """WWIV on Linux writes DOOR32.SYS with comm type 0 even when it hands
+    the caller's socket over, and the time left in seconds."""
+
+    def test_socket_handed_over_with_comm_type_0(self):
+        ours, theirs = socket.socketpair()
+        self.addCleanup(ours.close)
+        self.addCleanup(theirs.close)
+        os.set_inheritable(theirs.fileno(), True)
+        board = WwivBoard(os.path.join(self.tmp, "board"), INSTANCES, HANDLES, CHAINS,
+                          door32_form=["0", str(theirs.fileno()), "38400", "WWIV 5.9", "2",
+                                       "Alice Caller", "ALICE CALLER", "50", "2700", "1", "2"])
+        door = SocketDoor(board.argv(), board.door_dir, board.environment(), theirs.fileno(), ours)
+        self.addCleanup(door.kill)
+        theirs.close()
+        door.wait_for_text(PROMPT, row=21, col=15)  # everything came over the socket
+        self.assertEqual(door.row(9)[20:].rstrip(), "Sam Sysop             Main Menu")
+        door.send(b"\r")
+        self.assertExit(door, 0)
+
+    def test_time_left_in_seconds(self):
+        board = WwivBoard(os.path.join(self.tmp, "board"), INSTANCES, HANDLES, CHAINS)
+        board.put(board.bbs_dir / "DOOR32.SYS", lkp_harness.dos_lines(
+            ["0", "0", "38400", "WWIV 5.9", "2", "Alice Caller", "ALICE CALLER", "50", "2700",
+             "1", "2"]))
+        p = subprocess.run([os.environ.get("LKPCHECK") or str(lkp_harness.REPO / "build/lkpcheck"),
+                            str(board.config_path)], cwd=board.door_dir,
+                           env=board.environment(), capture_output=True, timeout=10)
+        self.assertIn(b"TimeLeft (minutes): 45\n", p.stdout)
 
 
 if __name__ == "__main__":
