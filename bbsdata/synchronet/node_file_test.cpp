@@ -103,16 +103,16 @@ TEST_F(SbbsNodeFileTest, RecordsShortFilesAndDamage) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(2000));
 }
 
-// A second process rewrites node 2's record in a loop as the host does
-// (record lock, read, change, write back, unlock, a pause), each write in
-// two halves so that a reader ignoring the lock would see torn records. Every reading must be
-// one of its two states, and the message bit set meanwhile must survive its
-// rewrites.
+// While one process holds node 1's record locked, a second rewrites node
+// 2's record in a loop as the host does (record lock, read, change, write
+// back, unlock, a pause), each write in two halves so that a reader ignoring
+// the lock would see torn records. Every reading must be one of its two
+// states, and the message bit set meanwhile must survive its rewrites.
 TEST_F(SbbsNodeFileTest, HostRewritingTheRecordGivesNoWrongRowAndLosesNoBit) {
   const auto first = Node(SbbsNodeStatus::kInUse, 1, 0x0101, 0, 0x1111);
   const auto second = Node(SbbsNodeStatus::kInUse, 8, 0x0202, 0, 0x2222);
   Write({Node(SbbsNodeStatus::kWaiting, 0, 0), first});
-  const auto stop = std::chrono::steady_clock::now() + milliseconds(400);
+  const auto stop = std::chrono::steady_clock::now() + milliseconds(600);
   const pid_t writer = InChild([&] {
     auto file =
         platform::File::Open(path(), platform::Access::kReadWrite, platform::Share::kDenyNone);
@@ -136,6 +136,21 @@ TEST_F(SbbsNodeFileTest, HostRewritingTheRecordGivesNoWrongRowAndLosesNoBit) {
       std::this_thread::sleep_for(milliseconds(2));
     }
   });
+  // Meanwhile a third process holds node 1's record locked throughout.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = InChild([&] {
+    auto file =
+        platform::File::Open(path(), platform::Access::kReadWrite, platform::Share::kDenyNone);
+    auto lock =
+        platform::RangeLock::Take(*file, 0, 15, platform::LockKind::kExclusive, milliseconds(0));
+    if (!lock) ::_exit(2);
+    (void)::write(ready[1], "x", 1);
+    std::this_thread::sleep_until(stop);
+  });
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  EXPECT_EQ(Read(1).record.Status(), SbbsNodeStatus::kWaiting);
   int readings = 0;
   bool bitSet = false;
   while (std::chrono::steady_clock::now() < stop - milliseconds(50)) {
@@ -147,6 +162,9 @@ TEST_F(SbbsNodeFileTest, HostRewritingTheRecordGivesNoWrongRowAndLosesNoBit) {
     if (++readings == 20) bitSet = SetSbbsNodeMessageBit(dir_.path(), 2);
   }
   Reap(writer);
+  Reap(holder);
+  ::close(ready[0]);
+  ::close(ready[1]);
   EXPECT_GT(readings, 20);
   EXPECT_TRUE(bitSet);
   EXPECT_TRUE(Read(2).record.Has(kSbbsNodeMessageWaiting)) << "the writer lost the bit";
