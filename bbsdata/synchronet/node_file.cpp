@@ -18,7 +18,10 @@ constexpr milliseconds kReadLockWait{200};
 // The host waits long for a record it updates; a page waits less.
 constexpr milliseconds kUpdateLockWait{2000};
 constexpr int kReadAttempts = 20;
-constexpr milliseconds kRetryPause{5};
+// A record that reads the same each time but is none the host writes is
+// damaged, not half written: it is given up sooner.
+constexpr int kDamagedAttempts = 3;
+constexpr milliseconds kRetryPause{2};
 constexpr milliseconds kSteadyGap{2};
 constexpr std::size_t kExtRecordBytes = 128;
 
@@ -47,6 +50,7 @@ std::optional<platform::File> OpenSbbsNodeFile(std::string_view ctrlDir) {
 
 SbbsNodeReading ReadSbbsNodeRecord(const platform::File& nodeFile, int node) {
   if (node < 1) return {SbbsNodeRead::kBeyondFile, {}};
+  int damaged = 0;
   for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(kRetryPause);
     const auto size = nodeFile.Size();
@@ -68,6 +72,7 @@ SbbsNodeReading ReadSbbsNodeRecord(const platform::File& nodeFile, int node) {
     }
     if (!first || first != second) continue;
     if (auto record = DecodeSbbsNodeRecord(*first)) return {SbbsNodeRead::kRead, *record};
+    if (++damaged == kDamagedAttempts) break;
   }
   return {SbbsNodeRead::kUnreadable, {}};
 }

@@ -14,7 +14,7 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds kLockWait{200};
 constexpr int kReadAttempts = 20;
-constexpr milliseconds kRetryPause{5};
+constexpr milliseconds kRetryPause{2};
 constexpr milliseconds kSteadyGap{2};
 
 bool ReadRecord(const platform::File& file, std::uint64_t offset, std::string& bytes) {
