@@ -83,8 +83,8 @@ void ShowWaitingPage(NodeSource& source) {
   PrintFormatted("%s", *page);
 }
 
-void ShowNodeRows(NodeSource& source) {
-  for (int node = 1; node <= ShownNodeCount(source.NodeCount()); ++node) {
+void ShowNodeRows(NodeSource& source, std::int16_t nodeCount) {
+  for (int node = 1; node <= ShownNodeCount(nodeCount); ++node) {
     const std::string row = source.StatusLine(node);
     SetCursor(NodeRow(node), 21);
     SetColour(kBrightGreen);
@@ -180,12 +180,15 @@ int RunDoor(int argc, char** argv) {
 
   const std::string systemName =
       session.SystemName.Empty() ? source.SystemName() : session.SystemName.Str();
-  DrawFrame(systemName, source.NodeCount());
+  // Counted once, so that the frame, the rows and the page targets agree
+  // while a host's files change.
+  const std::int16_t nodeCount = source.NodeCount();
+  DrawFrame(systemName, nodeCount);
   ShowWaitingPage(source);
-  ShowNodeRows(source);
+  ShowNodeRows(source, nodeCount);
 
   const int target = AskForNode();
-  if (IsPageTarget(target, source.NodeCount())) {
+  if (IsPageTarget(target, nodeCount)) {
     if (auto refusal = source.RefusePage(target)) {
       ShowRefusal(*refusal);
     } else {
