@@ -249,10 +249,10 @@ std::string SbbsFormat(std::string_view format, const std::vector<SbbsArgument>&
     // Flags, width, precision and length as printf has them; only the flags
     // and numbers go into the one-conversion format built below.
     std::size_t j = i + 1;
-    std::string spec = "%";
+    std::string piece = "%";
     while (j < format.size() &&
            std::string_view("-+ #0").find(format[j]) != std::string_view::npos) {
-      spec += format[j++];
+      piece += format[j++];
     }
     auto number = [&] {
       int value = 0;
@@ -260,7 +260,7 @@ std::string SbbsFormat(std::string_view format, const std::vector<SbbsArgument>&
         value = std::min(kMaxWidth, value * 10 + (format[j++] - '0'));
       return value;
     };
-    if (const int width = number(); width > 0) spec += std::to_string(width);
+    if (const int width = number(); width > 0) piece += std::to_string(width);
     std::optional<int> precision;
     if (j < format.size() && format[j] == '.') {
       ++j;
@@ -277,23 +277,23 @@ std::string SbbsFormat(std::string_view format, const std::vector<SbbsArgument>&
     if (argument == nullptr) continue;
     char buffer[512];
     if (conversion == 's') {
-      if (precision) spec += "." + std::to_string(*precision);
-      spec += 's';
+      if (precision) piece += "." + std::to_string(*precision);
+      piece += 's';
       const std::string text = std::holds_alternative<std::string>(*argument)
                                    ? std::get<std::string>(*argument)
                                    : std::to_string(std::get<std::int64_t>(*argument));
-      std::snprintf(buffer, sizeof buffer, spec.c_str(), text.c_str());
+      std::snprintf(buffer, sizeof buffer, piece.c_str(), text.c_str());
     } else {
       const long long value =
           std::holds_alternative<std::int64_t>(*argument) ? std::get<std::int64_t>(*argument) : 0;
       if (conversion == 'c') {
-        spec += 'c';
-        std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<int>(value));
+        piece += 'c';
+        std::snprintf(buffer, sizeof buffer, piece.c_str(), static_cast<int>(value));
       } else {
-        if (precision) spec += "." + std::to_string(*precision);
-        spec += "ll";
-        spec += conversion == 'i' ? 'd' : conversion;
-        std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+        if (precision) piece += "." + std::to_string(*precision);
+        piece += "ll";
+        piece += conversion == 'i' ? 'd' : conversion;
+        std::snprintf(buffer, sizeof buffer, piece.c_str(), value);
       }
     }
     out += buffer;
