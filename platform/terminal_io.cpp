@@ -69,6 +69,10 @@ bool IsSocket(int fd) {
   return fd >= 0 && fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
+bool IsTerminal(int fd) {
+  return fd >= 0 && ::isatty(fd) == 1;
+}
+
 namespace {
 
 // How long the caller's last output may take to leave (about 192 BIOS ticks),

@@ -53,6 +53,9 @@ bool WriteFully(int fd, std::string_view bytes);
 // True when the descriptor is an open socket.
 bool IsSocket(int fd);
 
+// True when the descriptor is a terminal.
+bool IsTerminal(int fd);
+
 // Hangs up: on a terminal with modem control, waits (bounded) for the output
 // to leave, lowers DTR until the carrier drops (at most 5 seconds) and raises
 // it again; a socket is shut down; anything else has no line to drop. The

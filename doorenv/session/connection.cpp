@@ -49,10 +49,13 @@ void Watch(DoorContext& door, InputState input) {
 
 // A DOOR32.SYS host may hand the caller over as an inherited telnet socket;
 // a handle that is no open socket leaves the caller on standard input and
-// output.
+// output. WWIV on Linux writes comm type 0 even then: a socket named with
+// it while standard input is no terminal is that hand-over.
 void TakeHandedOverSocket(DoorContext& door) {
+  constexpr std::uint8_t kCommLocal = 0;
   constexpr std::uint8_t kCommTelnet = 2;
-  if (door.CommType != kCommTelnet) return;
+  const bool localForm = door.CommType == kCommLocal && !platform::IsTerminal(door.InputFd);
+  if (door.CommType != kCommTelnet && !localForm) return;
   if (!platform::IsSocket(door.CommHandle)) return;
   door.InputFd = door.OutputFd = door.CommHandle;
   door.TelnetOutput = true;
