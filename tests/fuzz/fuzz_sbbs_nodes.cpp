@@ -14,32 +14,15 @@
 #include "bbsdata/synchronet/user_names.h"
 #include "fuzz_support.h"
 
-namespace {
-
-// Two bytes of length (low byte first), then that many bytes of the file.
-std::string_view Next(std::string_view& rest) {
-  if (rest.size() < 2) {
-    rest = {};
-    return {};
-  }
-  const std::size_t length = static_cast<std::uint8_t>(rest[0]) |
-                             static_cast<std::size_t>(static_cast<std::uint8_t>(rest[1])) << 8;
-  const std::string_view part = rest.substr(2, length);
-  rest.remove_prefix(2 + part.size());
-  return part;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return -1;
   const std::string& dir = fuzz::ScratchDir();
   const int node = data[0] % 8 + 1;
   std::string_view rest = fuzz::Bytes(data + 1, size - 1);
-  const std::string nodes = std::string(Next(rest));
-  const std::string exb = std::string(Next(rest));
-  const std::string names = std::string(Next(rest));
-  const std::string textDat = std::string(Next(rest));
+  const std::string nodes = std::string(fuzz::NextPart(rest));
+  const std::string exb = std::string(fuzz::NextPart(rest));
+  const std::string names = std::string(fuzz::NextPart(rest));
+  const std::string textDat = std::string(fuzz::NextPart(rest));
   fuzz::MakeDir(dir + "/user");
   fuzz::WriteFile(dir + "/node.dab", nodes);
   fuzz::WriteFile(dir + "/node.exb", exb);

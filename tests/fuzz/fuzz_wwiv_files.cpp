@@ -15,32 +15,15 @@
 #include "bbsdata/wwiv/wwiv_board.h"
 #include "fuzz_support.h"
 
-namespace {
-
-// Two bytes of length (low byte first), then that many bytes of the file.
-std::string_view Next(std::string_view& rest) {
-  if (rest.size() < 2) {
-    rest = {};
-    return {};
-  }
-  const std::size_t length = static_cast<std::uint8_t>(rest[0]) |
-                             static_cast<std::size_t>(static_cast<std::uint8_t>(rest[1])) << 8;
-  const std::string_view part = rest.substr(2, length);
-  rest.remove_prefix(2 + part.size());
-  return part;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return -1;
   const std::string& dir = fuzz::ScratchDir();
   const int instance = data[0] % 8 + 1;
   std::string_view rest = fuzz::Bytes(data + 1, size - 1);
-  const std::string_view config = Next(rest);
-  const std::string_view chains = Next(rest);
-  const std::string instances = std::string(Next(rest));
-  const std::string users = std::string(Next(rest));
+  const std::string_view config = fuzz::NextPart(rest);
+  const std::string_view chains = fuzz::NextPart(rest);
+  const std::string instances = std::string(fuzz::NextPart(rest));
+  const std::string users = std::string(fuzz::NextPart(rest));
   fuzz::WriteFile(dir + "/chains.json", std::string(chains));
   fuzz::WriteFile(dir + "/instance.dat", instances);
   fuzz::WriteFile(dir + "/user.lst", users);
