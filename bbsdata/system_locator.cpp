@@ -5,18 +5,21 @@
 #include <span>
 
 #include "platform/dos_path.h"
-#include "platform/share_file.h"
 
 namespace bbsdata {
 namespace {
 
 // Reads up to the buffer's size; the count read, nothing when the file did
-// not open. Opened read-only: nothing here writes these files, and a
-// read-only one must still be readable.
-std::optional<std::size_t> ReadInto(const std::string& path, std::span<char> buffer) {
-  auto file = platform::File::Open(path, platform::Access::kRead, platform::Share::kDenyNone);
+// not open or its read failed (what the buffer then holds is no record).
+// Opened read-only: nothing here writes these files, and a read-only one
+// must still be readable.
+std::optional<std::size_t> ReadInto(const platform::FileSystem& files, const std::string& path,
+                                    std::span<char> buffer) {
+  auto file = files.OpenForReading(path, platform::Share::kDenyNone);
   if (!file) return std::nullopt;
-  return static_cast<std::size_t>(std::max<std::ptrdiff_t>(file->Read(buffer), 0));
+  const std::ptrdiff_t got = file->ReadAt(0, buffer);
+  if (got < 0) return std::nullopt;
+  return static_cast<std::size_t>(got);
 }
 
 }  // namespace
@@ -26,16 +29,17 @@ std::string_view SystemLocator::MainDir() const {
   return bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
 }
 
-bool ReadSystemLocator(SystemLocator& locator, std::string_view bbsDir) {
+bool ReadSystemLocator(SystemLocator& locator, std::string_view bbsDir,
+                       const platform::FileSystem& files) {
   locator.BBSPath = std::string(bbsDir);
   if (!platform::EndsWithSeparator(locator.BBSPath)) locator.BBSPath += '\\';
-  auto mainDir = ReadInto(locator.BBSPath + "SYSDAT2.DAT", locator.MainDirBytes);
+  auto mainDir = ReadInto(files, locator.BBSPath + "SYSDAT2.DAT", locator.MainDirBytes);
   if (mainDir != kMainDirBytes) return false;
 
   const std::string systemFile = std::string(locator.MainDir()) + "SYSDAT1.DAT";
   auto record =
       std::span(reinterpret_cast<char*>(locator.SystemRecord.data()), locator.SystemRecord.size());
-  auto got = ReadInto(systemFile, record);
+  auto got = ReadInto(files, systemFile, record);
   if (!got) return false;
   // A short record still gives the count as far as it reaches.
   locator.NodeCount = static_cast<std::int16_t>(locator.SystemRecord[kNodeCountOffset] |

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_system.h"
+
 namespace bbsdata {
 
 constexpr std::size_t kMainDirBytes = 81;
@@ -25,7 +27,9 @@ struct SystemLocator {
 };
 
 // Reads both files into the locator, keeping what came when one is missing
-// or short; true when both were read in full.
-bool ReadSystemLocator(SystemLocator& locator, std::string_view bbsDir);
+// or short; true when both were read in full. A file whose read fails counts
+// as missing.
+bool ReadSystemLocator(SystemLocator& locator, std::string_view bbsDir,
+                       const platform::FileSystem& files = platform::RealFileSystem());
 
 }  // namespace bbsdata

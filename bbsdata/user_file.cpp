@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/share_file.h"
-
 namespace bbsdata {
 namespace {
 
@@ -27,6 +25,7 @@ std::uint64_t Head(const char* bytes, std::size_t count) {
 
 struct Wanted {
   std::string_view name;
+  std::size_t answer;  // its place in the names
   std::uint64_t head;
   std::uint64_t mask;
   bool exact = false;  // settled: later records cannot change the answer
@@ -42,13 +41,11 @@ std::vector<std::optional<std::string>> FindAliases(const platform::ByteSource& 
                                                     std::span<const std::string_view> names) {
   std::vector<std::optional<std::string>> aliases(names.size());
   std::vector<Wanted> wanted;
-  std::vector<std::size_t> which;  // the answer each entry of `wanted` fills
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (names[i].size() > kUserRecordBytes) continue;  // no record holds it
     const std::size_t headBytes = std::min<std::size_t>(names[i].size(), sizeof(std::uint64_t));
     const std::string ones(headBytes, '\xFF');
-    wanted.push_back({names[i], Head(names[i].data(), headBytes), Head(ones.data(), headBytes)});
-    which.push_back(i);
+    wanted.push_back({names[i], i, Head(names[i].data(), headBytes), Head(ones.data(), headBytes)});
   }
   std::size_t open = wanted.size();
 
@@ -56,17 +53,24 @@ std::vector<std::optional<std::string>> FindAliases(const platform::ByteSource& 
   std::vector<char> buffer(kRecordsPerRead * kUserRecordBytes);
   while (open > 0) {
     const std::ptrdiff_t got = reader.Read(buffer);
-    if (got <= 0) break;
+    if (got < 0) {
+      // A prefix match may not be the answer: an exact record may lie
+      // behind the fault.
+      for (const Wanted& want : wanted) {
+        if (!want.exact) aliases[want.answer].reset();
+      }
+      break;
+    }
+    if (got == 0) break;
     const std::size_t records = static_cast<std::size_t>(got) / kUserRecordBytes;
     for (std::size_t r = 0; r < records && open > 0; ++r) {
       const char* record = buffer.data() + r * kUserRecordBytes;
       const std::uint64_t head = Head(record, sizeof(std::uint64_t));
-      for (std::size_t w = 0; w < wanted.size(); ++w) {
-        Wanted& want = wanted[w];
+      for (Wanted& want : wanted) {
         if (want.exact || (head & want.mask) != want.head) continue;
         const std::string_view name = want.name;
         if (std::memcmp(record, name.data(), name.size()) != 0) continue;
-        std::optional<std::string>& alias = aliases[which[w]];
+        std::optional<std::string>& alias = aliases[want.answer];
         if (name.size() == kUserRecordBytes || record[name.size()] == '\0') {
           alias = AliasOf(record);
           want.exact = true;
@@ -83,16 +87,17 @@ std::vector<std::optional<std::string>> FindAliases(const platform::ByteSource& 
 }
 
 std::vector<std::optional<std::string>> LookupAliases(std::string_view mainDir,
-                                                      std::span<const std::string_view> names) {
+                                                      std::span<const std::string_view> names,
+                                                      const platform::FileSystem& files) {
   if (mainDir.empty()) return std::vector<std::optional<std::string>>(names.size());
-  auto file = platform::File::Open(UserFilePath(mainDir), platform::Access::kRead,
-                                   platform::Share::kDenyNone);
+  const auto file = files.OpenForReading(UserFilePath(mainDir), platform::Share::kDenyNone);
   if (!file) return std::vector<std::optional<std::string>>(names.size());
   return FindAliases(*file, names);
 }
 
-std::optional<std::string> LookupAlias(std::string_view mainDir, std::string_view name) {
-  return LookupAliases(mainDir, std::span(&name, 1)).front();
+std::optional<std::string> LookupAlias(std::string_view mainDir, std::string_view name,
+                                       const platform::FileSystem& files) {
+  return LookupAliases(mainDir, std::span(&name, 1), files).front();
 }
 
 }  // namespace bbsdata

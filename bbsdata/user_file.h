@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/byte_source.h"
+#include "platform/file_system.h"
 
 namespace bbsdata {
 
@@ -23,16 +24,20 @@ std::string UserFilePath(std::string_view mainDir);
 // The alias of the user record for the name: a record whose name is exactly
 // the given one wins; otherwise the first record whose name begins with it
 // (letter case counts). The alias may be empty. Nothing when no record
-// matches, the main directory is empty or the file cannot be read.
-std::optional<std::string> LookupAlias(std::string_view mainDir, std::string_view name);
+// matches, the main directory is empty or the file cannot be read (also when
+// its read fails part-way: an exact record may lie behind the fault). A short
+// read ends the file.
+std::optional<std::string> LookupAlias(
+    std::string_view mainDir, std::string_view name,
+    const platform::FileSystem& files = platform::RealFileSystem());
 
 // The same for several names with one pass over the file: one answer per
 // name, in their order.
-std::vector<std::optional<std::string>> LookupAliases(std::string_view mainDir,
-                                                      std::span<const std::string_view> names);
+std::vector<std::optional<std::string>> LookupAliases(
+    std::string_view mainDir, std::span<const std::string_view> names,
+    const platform::FileSystem& files = platform::RealFileSystem());
 
-// The same over an open user file. A read error ends the pass: what was
-// found before it is kept.
+// The same over an open user file.
 std::vector<std::optional<std::string>> FindAliases(const platform::ByteSource& users,
                                                     std::span<const std::string_view> names);
 

@@ -1,20 +1,18 @@
 #include "door/control_files.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "platform/share_file.h"
 #include "platform/text_reader.h"
 
 namespace door {
 namespace {
 
-constexpr std::size_t kNodeLineBound = 100;  // 99 characters and the terminator
-constexpr std::size_t kActionLineBound = 50;
-
 // Control files are read while nobody may change them.
-std::optional<platform::File> OpenControlFile(std::string_view name) {
-  return platform::File::Open(name, platform::Access::kRead, platform::Share::kDenyWrite);
+std::unique_ptr<platform::ByteSource> OpenControlFile(const platform::FileSystem& files,
+                                                      std::string_view name) {
+  return files.OpenForReading(name, platform::Share::kDenyWrite);
 }
 
 // The read minus its last character: normally the line feed, but a real
@@ -25,8 +23,8 @@ std::string_view DropLastCharacter(std::string_view read) {
 
 }  // namespace
 
-std::optional<NodeDirTable> LoadNodeDirTable() {
-  auto file = OpenControlFile("LKNODES.CFG");
+std::optional<NodeDirTable> LoadNodeDirTable(const platform::FileSystem& files) {
+  auto file = OpenControlFile(files, "LKNODES.CFG");
   if (!file) return std::nullopt;
   platform::TextReader reader(*file, platform::CarriageReturns::kDropAll);
   NodeDirTable table;
@@ -38,8 +36,8 @@ std::optional<NodeDirTable> LoadNodeDirTable() {
   return table;
 }
 
-std::optional<ActivityTable> LoadActivityTable() {
-  auto file = OpenControlFile("LKACTION.CFG");
+std::optional<ActivityTable> LoadActivityTable(const platform::FileSystem& files) {
+  auto file = OpenControlFile(files, "LKACTION.CFG");
   if (!file) return std::nullopt;
   platform::TextReader reader(*file, platform::CarriageReturns::kDropAll);
   ActivityTable table;

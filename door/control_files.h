@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "platform/file_system.h"
 #include "platform/fixed_text.h"
 
 namespace door {
@@ -14,12 +15,20 @@ namespace door {
 constexpr std::size_t kNodeDirCount = 8;
 constexpr std::size_t kActivityCount = 100;
 
+// Both files are read in pieces of at most bound - 1 characters, the line
+// feed included; the rest of a longer line is the next piece. An entry is
+// its piece without the last character (normally the line feed).
+constexpr std::size_t kNodeLineBound = 100;
+constexpr std::size_t kActionLineBound = 50;
+
 // Entry k - 1 is the directory of node k, used without a final separator.
-using NodeDirTable = std::array<platform::FixedText<98>, kNodeDirCount>;
+using NodeDirTable = std::array<platform::FixedText<kNodeLineBound - 2>, kNodeDirCount>;
+
+constexpr std::size_t kActivityFieldLength = 24;
 
 struct Activity {
-  platform::FixedText<24> pattern;
-  platform::FixedText<24> activity;
+  platform::FixedText<kActivityFieldLength> pattern;
+  platform::FixedText<kActivityFieldLength> activity;
 };
 
 // Entries in file order; the table ends at the first empty pattern.
@@ -29,9 +38,11 @@ struct ActivityTable {
 };
 
 // Nothing when LKNODES.CFG could not be opened.
-std::optional<NodeDirTable> LoadNodeDirTable();
+std::optional<NodeDirTable> LoadNodeDirTable(
+    const platform::FileSystem& files = platform::RealFileSystem());
 
 // Nothing when LKACTION.CFG could not be opened.
-std::optional<ActivityTable> LoadActivityTable();
+std::optional<ActivityTable> LoadActivityTable(
+    const platform::FileSystem& files = platform::RealFileSystem());
 
 }  // namespace door

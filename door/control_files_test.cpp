@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/memory_file_system.h"
 #include "platform/test_support.h"
 
 namespace door {
@@ -13,13 +14,22 @@ using platform::test::ScopedChdir;
 using platform::test::TempDir;
 using platform::test::WriteFile;
 
+// The control files in the current directory, held in memory.
 class ControlFilesTest : public ::testing::Test {
  protected:
-  TempDir dir_;
-  ScopedChdir here_{dir_.path()};
+  platform::MemoryFile& Write(std::string_view name, std::string_view text) {
+    return files_.Add(name, text);
+  }
+  std::optional<NodeDirTable> LoadNodeDirTable() const { return door::LoadNodeDirTable(files_); }
+  std::optional<ActivityTable> LoadActivityTable() const { return door::LoadActivityTable(files_); }
+  platform::MemoryFileSystem files_;
 };
 
-TEST_F(ControlFilesTest, MissingFilesAreReported) {
+TEST_F(ControlFilesTest, MissingOrRefusedFilesAreReported) {
+  EXPECT_FALSE(LoadNodeDirTable());
+  EXPECT_FALSE(LoadActivityTable());
+  Write("LKNODES.CFG", "NODE1\n").FailOpen();  // locked by a writer, or no permission
+  Write("LKACTION.CFG", "a%b\n").FailOpen();
   EXPECT_FALSE(LoadNodeDirTable());
   EXPECT_FALSE(LoadActivityTable());
 }
@@ -42,7 +52,7 @@ TEST_F(ControlFilesTest, NodeDirectories) {
        {std::string(98, 'b'), std::string(98, 'b'), std::string(98, 'b')}},
   };
   for (const auto& c : cases) {
-    WriteFile("LKNODES.CFG", c.file);
+    Write("LKNODES.CFG", c.file);
     auto table = LoadNodeDirTable();
     ASSERT_TRUE(table) << c.what;
     for (int i = 0; i < 3; ++i) EXPECT_EQ((*table)[i].View(), c.first[i]) << c.what << " " << i;
@@ -52,7 +62,11 @@ TEST_F(ControlFilesTest, NodeDirectories) {
   }
 }
 
-TEST_F(ControlFilesTest, FoundWhateverItsLetterCase) {
+TEST(ControlFiles, FoundOnDiskWhateverTheirLetterCase) {
+  TempDir dir;
+  ScopedChdir here(dir.path());
+  EXPECT_FALSE(LoadNodeDirTable());
+  EXPECT_FALSE(LoadActivityTable());
   WriteFile("lknodes.cfg", "NODE1\n");
   WriteFile("LkAction.Cfg", "a%b\n");
   ASSERT_TRUE(LoadNodeDirTable());
@@ -84,7 +98,7 @@ TEST_F(ControlFilesTest, Activities) {
        {{std::string(24, 'p'), std::string(10, 'a')}}},
   };
   for (const auto& c : cases) {
-    WriteFile("LKACTION.CFG", c.file);
+    Write("LKACTION.CFG", c.file);
     auto table = LoadActivityTable();
     ASSERT_TRUE(table) << c.what;
     ASSERT_EQ(table->count, c.want.size()) << c.what;
@@ -98,7 +112,7 @@ TEST_F(ControlFilesTest, Activities) {
 TEST_F(ControlFilesTest, AtMostOneHundredActivities) {
   std::string file;
   for (int i = 0; i < 120; ++i) file += "p" + std::to_string(i) + "%a" + std::to_string(i) + "\n";
-  WriteFile("LKACTION.CFG", file);
+  Write("LKACTION.CFG", file);
   auto table = LoadActivityTable();
   ASSERT_TRUE(table);
   EXPECT_EQ(table->count, 100u);
@@ -108,8 +122,8 @@ TEST_F(ControlFilesTest, AtMostOneHundredActivities) {
 TEST_F(ControlFilesTest, BinaryGarbageDoesNotBreakLoading) {
   std::string garbage;
   for (int i = 0; i < 5000; ++i) garbage.push_back(static_cast<char>((i * 7919) & 0xFF));
-  WriteFile("LKNODES.CFG", garbage);
-  WriteFile("LKACTION.CFG", garbage);
+  Write("LKNODES.CFG", garbage);
+  Write("LKACTION.CFG", garbage);
   EXPECT_TRUE(LoadNodeDirTable());
   auto table = LoadActivityTable();
   ASSERT_TRUE(table);

@@ -1,16 +1,18 @@
 #include "door/door_flow.h"
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
-#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "bbsdata/system_locator.h"
-#include "bbsdata/user_file.h"
-#include "door/activity_matcher.h"
 #include "door/control_files.h"
-#include "door/node_rows.h"
-#include "door/page_file.h"
+#include "door/dos_node_source.h"
+#include "door/host_setting.h"
+#include "door/host_source.h"
+#include "door/node_source.h"
 #include "door/screen_layout.h"
 #include "doorenv/config/config_reader.h"
 #include "doorenv/context/door_context.h"
@@ -74,33 +76,32 @@ void DrawFrame(std::string_view systemName, std::int16_t nodeCount) {
   PrintFormatted("Please wait - Gathering data...");
 }
 
-void ShowWaitingPage(std::string_view sharedDir, int node) {
-  const auto page = ShowPendingPage(sharedDir, node);
+void ShowWaitingPage(NodeSource& source) {
+  const auto page = source.TakePendingPage();
   if (!page) return;
   SetCursor(20, CentredColumn(*page));
   SetColour(kBrightRed);
   PrintFormatted("%s", *page);
 }
 
-void ShowNodeRows(const NodeDirTable& nodeDirs, const ActivityTable& activities,
-                  const bbsdata::SystemLocator& locator) {
-  const ActivityMatcher matcher(activities);
-  std::vector<std::string_view> dirs;
-  for (int node = 1; node <= ShownNodeCount(locator.NodeCount); ++node) {
-    dirs.push_back(nodeDirs[node - 1]);
-  }
-  const std::vector<std::string> rows = BuildNodeRows(dirs, matcher, locator.MainDir());
+void ShowNodeRows(NodeSource& source, std::int16_t nodeCount) {
+  const std::vector<std::string> rows = source.StatusLines(ShownNodeCount(nodeCount));
   for (int node = 1; node <= static_cast<int>(rows.size()); ++node) {
     SetCursor(NodeRow(node), 21);
     SetColour(kBrightGreen);
-    PrintFormatted("%s", rows[node - 1]);
+    PrintFormatted("%s", rows[static_cast<std::size_t>(node - 1)]);
   }
 }
 
-// The sender is named by the alias of their user record where there is one.
-std::string SenderName(std::string_view userName, std::string_view mainDir) {
-  if (userName.empty()) return {};  // an empty name would match the first record
-  return bbsdata::LookupAlias(mainDir, userName).value_or(std::string(userName));
+// Why a page did not go, until the caller has read it.
+void ShowRefusal(std::string_view line) {
+  SetCursor(23, 15);
+  SetColour(kBrightRed);
+  PrintFormatted("%s", line);
+  SetCursor(24, 15);
+  SetColour(kBrightWhite);
+  PrintFormatted("(Press any key to continue)");
+  doorenv::GetKey(true);
 }
 
 // The node number typed at the prompt; an empty entry is 0.
@@ -117,7 +118,11 @@ std::string AskForMessage() {
   SetColour(kBrightBlue);
   PrintFormatted("Message: ");
   SetColour(kBrightGreen);
-  return doorenv::InputString(50, 0x20, 0x7F) + "     ";
+  return doorenv::InputString(50, 0x20, 0x7F);
+}
+
+Caller SessionCaller(const doorenv::DoorContext& session) {
+  return {session.Node, session.UserName.Str(), session.Alias.Str(), session.UserNumber};
 }
 
 }  // namespace
@@ -128,15 +133,34 @@ int RunDoor(int argc, char** argv) {
                        "   Where <config.fil> is your LKP control file.\n");
     return kRefused;
   }
-  const auto nodeDirs = LoadNodeDirTable();
-  if (!nodeDirs) {
-    PrintBeforeSession("Error!\n", "You must have a LKNODES.CFG in your current directory!\n");
+  // With LKHOST.CFG the host's own records stand in for the DOS board
+  // files, and none of those is needed.
+  std::unique_ptr<NodeSource> hostSource;
+  std::optional<NodeDirTable> nodeDirs;
+  std::optional<ActivityTable> activities;
+  const HostSettingRead host = LoadHostSetting();
+  if (const auto* refusal = std::get_if<HostSettingError>(&host)) {
+    PrintBeforeSession("Error!\n", refusal->message.c_str());
     return kRefused;
   }
-  const auto activities = LoadActivityTable();
-  if (!activities) {
-    PrintBeforeSession("Error!\n", "You must have a LKACTION.CFG in your current directory!\n");
-    return kRefused;
+  if (const auto* setting = std::get_if<HostSetting>(&host)) {
+    std::string error;
+    hostSource = OpenHostSource(*setting, error);
+    if (!hostSource) {
+      PrintBeforeSession("Error!\n", (error + "\n").c_str());
+      return kRefused;
+    }
+  } else {
+    nodeDirs = LoadNodeDirTable();
+    if (!nodeDirs) {
+      PrintBeforeSession("Error!\n", "You must have a LKNODES.CFG in your current directory!\n");
+      return kRefused;
+    }
+    activities = LoadActivityTable();
+    if (!activities) {
+      PrintBeforeSession("Error!\n", "You must have a LKACTION.CFG in your current directory!\n");
+      return kRefused;
+    }
   }
 
   doorenv::DoorContext& session = doorenv::Door();
@@ -146,20 +170,33 @@ int RunDoor(int argc, char** argv) {
   SetColour(kBrightWhite);  // starts the session
   ClearScreen();
   bbsdata::SystemLocator locator;
-  bbsdata::ReadSystemLocator(locator, session.BBSDir);
+  std::unique_ptr<NodeSource> dosSource;
+  if (!hostSource) {
+    bbsdata::ReadSystemLocator(locator, session.BBSDir);
+    dosSource = std::make_unique<DosNodeSource>(*nodeDirs, *activities, locator);
+  }
+  NodeSource& source = hostSource ? *hostSource : *dosSource;
+  source.SetCaller(SessionCaller(session));
   if (!session.ANSI) RefuseWithoutAnsi();
 
-  DrawFrame(session.SystemName, locator.NodeCount);
-  // Every node reads and writes its pages in the first node's directory.
-  const std::string_view sharedDir = (*nodeDirs)[0];
-  ShowWaitingPage(sharedDir, session.Node);
-  ShowNodeRows(*nodeDirs, *activities, locator);
+  const std::string systemName =
+      session.SystemName.Empty() ? source.SystemName() : session.SystemName.Str();
+  // Counted once, so that the frame, the rows and the page targets agree
+  // while a host's files change.
+  const std::int16_t nodeCount = source.NodeCount();
+  DrawFrame(systemName, nodeCount);
+  ShowWaitingPage(source);
+  ShowNodeRows(source, nodeCount);
 
   const int target = AskForNode();
-  if (IsPageTarget(target, locator.NodeCount)) {
-    const std::string message = AskForMessage();
-    // A page that cannot be written is dropped without a word, as before.
-    WritePage(sharedDir, target, SenderName(session.UserName, locator.MainDir()), message);
+  if (IsPageTarget(target, nodeCount)) {
+    if (auto refusal = source.RefusePage(target)) {
+      ShowRefusal(*refusal);
+    } else {
+      const std::string message = AskForMessage();
+      const PageOutcome outcome = source.DeliverPage(target, message);
+      if (!outcome.delivered && !outcome.line.empty()) ShowRefusal(outcome.line);
+    }
   }
 
   SetColour(kBrightWhite);

@@ -1,5 +1,26 @@
+#include <cstdio>
+#include <string_view>
+
 #include "door/door_flow.h"
 
+// --help and --version are answered before anything else, so neither is
+// ever taken for a configuration file's name.
 int main(int argc, char** argv) {
+  if (argc == 2) {
+    const std::string_view option = argv[1];
+    if (option == "--help") {
+      std::fputs(
+          "Usage: lkp <config.fil>\n"
+          "   The board starts it for one caller, with the caller on standard input and\n"
+          "   output. It shows who is on-line on each node and pages another node.\n"
+          "   lkp --version prints the version; lkpcheck <config.fil> checks a set-up.\n",
+          stdout);
+      return 0;
+    }
+    if (option == "--version") {
+      std::fputs("lkp (Lookabout) " LKP_VERSION "\n", stdout);
+      return 0;
+    }
+  }
   return door::RunDoor(argc, argv);
 }

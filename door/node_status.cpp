@@ -60,4 +60,8 @@ std::string BuildNodeStatus(std::string_view nodeDir, const ActivityMatcher& mat
   return NodeStatusLine(findings, alias);
 }
 
+std::string CallerStatusLine(std::string_view name, std::string_view activity) {
+  return NameField(name) + std::string(activity.substr(0, kActivityField));
+}
+
 }  // namespace door

@@ -12,6 +12,7 @@ namespace door {
 
 constexpr std::string_view kWaitingForCall = "Waiting for call ...";
 constexpr std::size_t kNameField = 22;
+constexpr std::size_t kActivityField = 24;
 
 // Who is on the node and what they are doing: the caller's name (the alias
 // where the user file has a record) in a 22-character field, then the
@@ -29,5 +30,9 @@ std::optional<CallerFindings> ReadNodeLog(std::string_view nodeDir, const Activi
 // the caller's name, if any.
 std::string NodeStatusLine(const std::optional<CallerFindings>& findings,
                            const std::optional<std::string>& alias);
+
+// A row from a host's own records: the name in the 22-character field, then
+// the activity cut to 24 characters.
+std::string CallerStatusLine(std::string_view name, std::string_view activity);
 
 }  // namespace door

@@ -17,7 +17,6 @@ using std::chrono::milliseconds;
 
 // How long a page waits for another node to finish with the file.
 constexpr milliseconds kLockWait{2000};
-constexpr std::size_t kPageLineBound = 100;  // 99 characters and the terminator
 
 // Opens the page file locked for writing and makes sure the lock is on the
 // file the path names now: a reader may have removed the file while we
@@ -38,11 +37,14 @@ std::optional<platform::File> OpenLocked(const std::string& path, platform::Acce
   }
 }
 
-std::string AllOf(const platform::File& file) {
-  const auto size = file.Size().value_or(0);
-  std::string bytes(static_cast<std::size_t>(size), '\0');
+// The whole file; nothing when its size or its bytes cannot be read.
+std::optional<std::string> AllOf(const platform::ByteSource& file) {
+  const auto size = file.Size();
+  if (!size) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(*size), '\0');
   const std::ptrdiff_t got = file.ReadAt(0, bytes);
-  bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  if (got < 0) return std::nullopt;
+  bytes.resize(static_cast<std::size_t>(got));
   return bytes;
 }
 
@@ -72,36 +74,48 @@ bool WritePage(std::string_view sharedDir, int targetNode, std::string_view send
   return file && file->WriteAll(line);
 }
 
+std::optional<PendingPages> ReadPendingPages(const platform::ByteSource& file) {
+  platform::TextReader reader(file, platform::CarriageReturns::kDropAll);
+  PendingPages pages;
+  std::string first;
+  if (reader.ReadLine(first, kPageLineBound)) {
+    first.pop_back();  // normally the line feed
+    pages.first = std::move(first);
+  }
+
+  // The rest after the first page line, up to where the text ends, stays
+  // for the next run.
+  std::optional<std::string> bytes = AllOf(file);
+  if (reader.Failed() || !bytes) return std::nullopt;
+  bytes->resize(std::min(bytes->find(platform::kCtrlZ), bytes->size()));
+  const std::size_t lineEnd = bytes->find('\n');
+  if (lineEnd != std::string::npos && HoldsPages(std::string_view(*bytes).substr(lineEnd + 1))) {
+    pages.rest = bytes->substr(lineEnd + 1);
+  }
+  return pages;
+}
+
 std::optional<std::string> ShowPendingPage(std::string_view sharedDir, int node) {
   const std::string path = PageFilePath(sharedDir, node);
   if (platform::TypeOf(path) != platform::FileType::kRegular) return std::nullopt;
   auto file = OpenLocked(path, platform::Access::kReadWrite);
   if (!file) return std::nullopt;
 
-  platform::TextReader reader(*file, platform::CarriageReturns::kDropAll);
-  std::string first;
-  const bool gotLine = reader.ReadLine(first, kPageLineBound);
-
-  // The rest after the first page line, up to where the text ends, stays
-  // for the next run.
-  std::string bytes = AllOf(*file);
-  bytes.resize(std::min(bytes.find(platform::kCtrlZ), bytes.size()));
-  const std::size_t lineEnd = bytes.find('\n');
-  const std::string rest = lineEnd == std::string::npos ? "" : bytes.substr(lineEnd + 1);
-  if (HoldsPages(rest)) {
+  // A file that cannot be read may still hold pages: it stays as it is.
+  const auto pages = ReadPendingPages(*file);
+  if (!pages) return std::nullopt;
+  if (!pages->rest.empty()) {
     // Rewritten in place under the lock: a writer waiting for it then
     // appends to the pages that remain.
     // The rest is written over the front before the file is cut: cutting
     // first would free the blocks the waiting pages need on a full disk.
-    if (!file->Seek(0) || !file->WriteAll(rest) || !file->Truncate(rest.size())) {
+    if (!file->Seek(0) || !file->WriteAll(pages->rest) || !file->Truncate(pages->rest.size())) {
       return std::nullopt;
     }
   } else {
     platform::RemoveFile(path);
   }
-  if (!gotLine) return std::nullopt;
-  first.pop_back();  // normally the line feed
-  return first;
+  return pages->first;
 }
 
 }  // namespace door

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/memory_file.h"
 #include "platform/share_file.h"
 #include "platform/test_support.h"
 
@@ -47,7 +48,7 @@ TEST_F(PageFileTest, FirstPageShownLaterOnesKept) {
   EXPECT_NE(access(HostPage("PAGE.002").c_str(), F_OK), 0);
 }
 
-TEST_F(PageFileTest, ReadingRules) {
+TEST(PendingPages, ReadingRules) {
   struct Case {
     const char* what;
     std::string file;
@@ -64,12 +65,29 @@ TEST_F(PageFileTest, ReadingRules) {
        "a\r\n\r\x1a"
        "B says: x\r\n\r",
        "a", false},
+      {"a later page is kept from the CR after the first line feed on",
+       "A says: x\r\n\rB says: y\r\n\r\x1a", "A says: x", true},
   };
   for (const auto& c : cases) {
-    WriteFile(HostPage("PAGE.004"), c.file);
-    EXPECT_EQ(ShowPendingPage(dir_.path(), 4), c.shown) << c.what;
-    EXPECT_EQ(access(HostPage("PAGE.004").c_str(), F_OK) == 0, c.kept) << c.what;
+    const auto pages = ReadPendingPages(platform::MemoryFile(c.file));
+    ASSERT_TRUE(pages) << c.what;
+    EXPECT_EQ(pages->first, c.shown) << c.what;
+    EXPECT_EQ(!pages->rest.empty(), c.kept) << c.what;
   }
+  EXPECT_EQ(ReadPendingPages(platform::MemoryFile("A says: x\r\n\rB says: y\r\n\r\x1a"))->rest,
+            "\rB says: y\r\n\r");
+}
+
+TEST(PendingPages, AFileThatCannotBeReadIsNoEmptyOne) {
+  // Its pages must not be removed unseen: nothing comes back, so the file
+  // stays as it is.
+  const std::string pages = "A says: x\r\n\rB says: y\r\n\r";
+  EXPECT_FALSE(ReadPendingPages(platform::MemoryFile(pages).FailReadAt(0)));
+  EXPECT_FALSE(ReadPendingPages(platform::MemoryFile(pages).FailReadAt(20)));
+  EXPECT_FALSE(ReadPendingPages(platform::MemoryFile(pages).FailSize()));
+}
+
+TEST_F(PageFileTest, FoundWhateverItsLetterCase) {
   WriteFile(HostPage("page.005"), "Low says: x\r\n\r");
   EXPECT_EQ(ShowPendingPage(dir_.path(), 5), "Low says: x");
 }

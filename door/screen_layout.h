@@ -36,9 +36,12 @@ constexpr bool OnScreen(int row) {
 // most eight.
 int ShownNodeCount(std::int16_t nodeCount);
 
+// The prompt takes one digit.
+constexpr int kHighestPageTarget = 9;
+
 // Whether a number typed at the prompt names a node that can be paged.
 constexpr bool IsPageTarget(int node, std::int16_t nodeCount) {
-  return node >= 1 && node <= nodeCount;
+  return node >= 1 && node <= nodeCount && node <= kHighestPageTarget;
 }
 
 }  // namespace door

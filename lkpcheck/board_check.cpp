@@ -38,15 +38,17 @@ void CheckSystemFiles(Report& report, std::string_view bbsDir, bbsdata::SystemLo
   }
   report.Info("SYSDAT2.DAT: " + Where(sysdat2) + ", " + Size(*size2));
   if (*size2 < bbsdata::kMainDirBytes) {
-    report.Warning("SYSDAT2.DAT is " + Size(*size2) + " long, not 81: " + nodeCountLost +
+    report.Warning("SYSDAT2.DAT is " + Size(*size2) + " long, not " +
+                   std::to_string(bbsdata::kMainDirBytes) + ": " + nodeCountLost +
                    "; let the board's configuration program write it again");
     return;
   }
   const std::string mainDir(locator.MainDir());
   report.Info("main directory: " + Quoted(mainDir));
   if (mainDir.size() == bbsdata::kMainDirBytes) {
-    report.Warning("SYSDAT2.DAT holds no NUL byte: the door takes all 81 bytes as the main " +
-                   std::string("directory; let the board's configuration program write it again"));
+    report.Warning("SYSDAT2.DAT holds no NUL byte: the door takes all " +
+                   std::to_string(bbsdata::kMainDirBytes) + " bytes as the main directory; let " +
+                   "the board's configuration program write it again");
   }
   const std::string sysdat1 = mainDir + "SYSDAT1.DAT";
   if (!mainDir.empty() && !platform::EndsWithSeparator(mainDir)) {
@@ -70,7 +72,8 @@ void CheckSystemFiles(Report& report, std::string_view bbsDir, bbsdata::SystemLo
   }
   report.Info("SYSDAT1.DAT: " + Where(sysdat1) + ", " + Size(*size1));
   if (!complete && *size1 < bbsdata::kSystemRecordBytes) {
-    report.Warning("SYSDAT1.DAT is " + Size(*size1) + " long, not 256" +
+    report.Warning("SYSDAT1.DAT is " + Size(*size1) + " long, not " +
+                   std::to_string(bbsdata::kSystemRecordBytes) +
                    (*size1 <= bbsdata::kNodeCountOffset + 1
                         ? ": it ends before the node count, " + nodeCountLost
                         : std::string(": the node count is still read")) +
@@ -81,8 +84,10 @@ void CheckSystemFiles(Report& report, std::string_view bbsDir, bbsdata::SystemLo
     report.Warning("SYSDAT1.DAT gives " + std::to_string(locator.NodeCount) + " nodes: only " +
                    "node 1's row is shown and no node can be paged; set the number of nodes in " +
                    "the board's configuration");
-  } else if (locator.NodeCount > 8) {
-    report.Info("the screen shows 8 node rows; nodes 1 to 9 can be paged");
+  } else if (locator.NodeCount > door::kShownNodes) {
+    const int paged = std::min<int>(locator.NodeCount, door::kHighestPageTarget);
+    report.Info("the screen shows " + std::to_string(door::kShownNodes) + " node rows; nodes 1 " +
+                "to " + std::to_string(paged) + " can be paged");
   }
 }
 
@@ -111,8 +116,8 @@ void CheckUserFile(Report& report, std::string_view mainDir) {
   }
   if (const auto rest = *size % bbsdata::kUserRecordBytes; rest != 0) {
     report.Warning("the user file ends in a partial record of " + Size(rest) + ", which the " +
-                   "door ignores (records are 256 bytes; the board may have been writing it, or " +
-                   "the file is damaged)");
+                   "door ignores (records are " + std::to_string(bbsdata::kUserRecordBytes) +
+                   " bytes; the board may have been writing it, or the file is damaged)");
   }
 }
 

@@ -9,6 +9,7 @@
 #include "lkpcheck/config_check.h"
 #include "lkpcheck/control_check.h"
 #include "lkpcheck/exit_info_check.h"
+#include "lkpcheck/host_check.h"
 #include "lkpcheck/info_check.h"
 #include "lkpcheck/page_check.h"
 #include "lkpcheck/report.h"
@@ -56,8 +57,10 @@ CheckResult RunCheck(const char* configFile) {
   }
   Report report;
   Environment(report);
-  const auto nodes = CheckNodeList(report);
-  const auto activities = CheckActionList(report);
+  // With LKHOST.CFG the host's records stand in for the DOS board files.
+  const bool onHost = UsesHost();
+  const auto nodes = onHost ? std::nullopt : CheckNodeList(report);
+  const auto activities = onHost ? std::nullopt : CheckActionList(report);
 
   auto door = std::make_unique<doorenv::DoorContext>();
   auto state = std::make_unique<doorenv::ConfigReaderState>();
@@ -70,6 +73,10 @@ CheckResult RunCheck(const char* configFile) {
     Overrides(report, *door);
   }
 
+  if (onHost) {
+    CheckHost(report, *door);
+    return {report.Errors() > 0 ? kDoorWouldNotStart : kDoorWouldStart, report.Text()};
+  }
   bbsdata::SystemLocator locator;
   CheckSystemFiles(report, door->BBSDir, locator);
   CheckUserFile(report, locator.MainDir());

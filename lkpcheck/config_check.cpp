@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "doorenv/config/config_colours.h"
 #include "doorenv/config/config_keywords.h"
 #include "doorenv/config/config_reader.h"
 #include "doorenv/config/config_values.h"
+#include "doorenv/config/door_dir.h"
 #include "doorenv/dropfile/info_file_search.h"
 #include "platform/file_info.h"
 #include "platform/share_file.h"
@@ -20,7 +20,7 @@ namespace {
 using doorenv::ConfigReaderState;
 using doorenv::DoorContext;
 
-constexpr std::size_t kLineBound = 257;  // as the door: 256 characters a read
+constexpr std::size_t kLineBound = doorenv::kConfigLineBound;
 constexpr const char* kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                      "Thursday", "Friday", "Saturday"};
 
@@ -42,21 +42,17 @@ std::string CutNote(std::string_view value, std::size_t capacity) {
   return " (cut to " + std::to_string(capacity) + " characters)";
 }
 
-std::string Flag(Report& report, const std::string& label, std::string_view value,
-                 std::string_view effect) {
-  if (!value.empty() && doorenv::ParseYesNo(value) == 0) {
-    report.Warning(label + ": the keyword alone switches this on, whatever follows it (" +
-                   Quoted(value) + " does not switch it off); remove the line to leave it off");
-  }
-  return "on: " + std::string(effect);
+// The keyword row's words with the value as held in place of "{}"; a row
+// without words gives the value alone.
+std::string Use(std::string_view words, const std::string& shown) {
+  if (words.empty()) return shown;
+  const std::size_t at = words.find("{}");
+  if (at == std::string_view::npos) return std::string(words);
+  return std::string(words.substr(0, at)) + shown + std::string(words.substr(at + 2));
 }
 
 std::string ColourValue(std::uint8_t attribute) {
   return "colour " + Hex(attribute, 2) + (attribute == 0 ? " (black: the default is used)" : "");
-}
-
-std::string SerialOnly(std::int64_t value) {
-  return std::to_string(value) + " (a serial-port setting: no effect on a door on standard input)";
 }
 
 }  // namespace
@@ -64,75 +60,70 @@ std::string SerialOnly(std::int64_t value) {
 std::string ValueTaken(Report& report, const std::string& label, std::size_t slot,
                        std::string_view value, DoorContext& d, ConfigReaderState& s) {
   using namespace doorenv;
+  if (slot >= kConfigKeywordCount) return "taken";
+  const ConfigKeywordRow& row = ConfigKeywordTable()[slot];
+  const KeywordEffect& effect = row.effect;
   const bool customWasOpen = s.custom.IsOpen();
   const bool wasLocal = d.LocalMode != 0;
   ApplyConfigKeyword(d, s, slot, value);
-  switch (slot) {
-    case kKeyNode:
-      return "node " + std::to_string(d.ConfiguredNode) + " (the TASK variable, when set, wins)";
-    case kKeyBBSDir:
-      if (value.size() > decltype(d.BBSDir)::kCapacity) {
-        report.Warning(label + ": the directory is longer than 59 characters and the line is " +
-                       "ignored; use a shorter path (a link, or DOSDRIVE_X for a drive letter)");
+  const auto use = [&](const std::string& shown) { return Use(row.use, shown); };
+  switch (effect.kind) {
+    case ConfigValue::kNumber:
+      return use(std::to_string(effect.number(d, s)));
+    case ConfigValue::kHexNumber:
+      return use(Hex(static_cast<unsigned>(effect.number(d, s)), 3));
+    case ConfigValue::kText:
+      return use(Quoted(effect.text(d, s).value_or("")) + CutNote(value, effect.capacity));
+    case ConfigValue::kPath:
+      if (value.size() > effect.capacity) {
+        report.Warning(label + ": the path is longer than " + std::to_string(effect.capacity) +
+                       " characters and the line is ignored; use a shorter path (a link, or " +
+                       "DOSDRIVE_X for a drive letter)");
         return "ignored";
       }
-      return "the drop file and SYSDAT2.DAT are looked for in " + Where(d.BBSDir);
-    case kKeyDoorDir:
-      if (!s.pending.doorDir) {
-        report.Warning(label + ": the directory is longer than 79 characters and the line is " +
-                       "ignored; use a shorter path");
+      return use(Where(effect.text(d, s).value_or("")));
+    case ConfigValue::kDirectory: {
+      // An earlier line's directory may still be held: the length decides.
+      const auto dir = effect.text(d, s);
+      if (!dir || NormaliseDoorDir(value).size() > effect.capacity) {
+        report.Warning(label + ": the directory is longer than " + std::to_string(effect.capacity) +
+                       " characters and the line is " + "ignored; use a shorter path");
         return "ignored";
       }
-      if (platform::TypeOf(*s.pending.doorDir) != platform::FileType::kDirectory) {
-        report.Warning(label + ": directory " + Where(*s.pending.doorDir) + " not found; the " +
-                       "door stays where it was started; create it or fix the line");
+      if (platform::TypeOf(*dir) != platform::FileType::kDirectory) {
+        report.Warning(label + ": directory " + Where(*dir) + " not found; the door stays " +
+                       "where it was started; create it or fix the line");
       }
-      return "after start-up the door changes into " + Where(*s.pending.doorDir);
-    case kKeyLogFileName:
-      return Quoted(d.LogFileName) + " (stored; the door writes no log)";
-    case kKeyDisableLogging:
-    case kKeySwappingDisable:
-    case kKeySwappingNoEMS:
-    case kKeyNoFossil:
-    case kKeyNoFIFO:
-      return Flag(report, label, value, "no effect on Linux");
-    case kKeyLocalMode:
-      return Flag(report, label, value, "a local session, no drop file is read");
-    case kKeyMaximumDoorTime:
-      return d.MaximumDoorTime >= 1 && d.MaximumDoorTime <= 1440
-                 ? std::to_string(d.MaximumDoorTime) + " minutes at most in the door"
-                 : std::to_string(d.MaximumDoorTime) + " (no limit)";
-    case kKeySysopName:
-      return Quoted(d.ConfiguredSysopName) + CutNote(value, 39) + ", over the drop file's";
-    case kKeySystemName:
-      return Quoted(d.ConfiguredSystemName) + CutNote(value, 39) + ", over the drop file's";
-    case kKeySwappingDir:
-      return Quoted(d.SwappingDir) + " (stored only)";
-    case kKeyPersonality:
-      return Quoted(d.Personality) + " (stored only)";
-    case kKeyLockedBPS:
-      return SerialOnly(d.LockedBPS);
-    case kKeySerialPort:
-      return SerialOnly(d.SerialPort);
-    case kKeyPortAddress:
-      return Hex(d.PortAddress, 3) + " (a serial-port setting: no effect on a door on standard " +
-             "input)";
-    case kKeyPortIRQ:
-      return SerialOnly(d.PortIRQ);
-    case kKeyReceiveBuffer:
-      return SerialOnly(d.ReceiveBuffer);
-    case kKeyTransmitBuffer:
-      return SerialOnly(d.TransmitBuffer);
-    case kKeyFIFOTriggerSize:
-      return SerialOnly(d.FIFOTriggerSize);
-    case kKeyInactivityTimeout: {
-      const int seconds = s.pending.inactivityTimeout.value_or(0);
-      return seconds == 0 ? "0: the default of 200 seconds stays"
-                          : std::to_string(seconds) + " seconds without a key end the session";
+      return use(Where(*dir));
     }
-    case kKeyPageDuration:
-      return std::to_string(s.pending.pageDuration.value_or(0)) + " (stored only)";
-    case kKeyCustomFileName: {
+    case ConfigValue::kSwitch:
+      if (!value.empty() && ParseYesNo(value) == 0) {
+        report.Warning(label + ": the keyword alone switches this on, whatever follows it (" +
+                       Quoted(value) + " does not switch it off); remove the line to leave it " +
+                       "off");
+      }
+      return use({});
+    case ConfigValue::kColour:
+      return use(ColourValue(static_cast<std::uint8_t>(effect.number(d, s))));
+    case ConfigValue::kPagingHours:
+      if (s.startedAt.tm_wday != effect.weekday) {
+        return std::string("used on ") + kWeekdays[effect.weekday] + "s only";
+      }
+      return use(Clock(s.pending.pagingStart.value_or(0)) + " to " +
+                 Clock(s.pending.pagingEnd.value_or(0)));
+    case ConfigValue::kSeconds: {
+      const std::int64_t seconds = effect.number(d, s);
+      if (seconds == 0) {
+        return "0: the default of " + std::to_string(kDefaultInactivityTimeout) + " seconds stays";
+      }
+      return use(std::to_string(seconds));
+    }
+    case ConfigValue::kMinutesLimit: {
+      const std::int64_t minutes = effect.number(d, s);
+      if (minutes >= 1 && minutes <= kMostDoorMinutes) return use(std::to_string(minutes));
+      return std::to_string(minutes) + " (no limit)";
+    }
+    case ConfigValue::kCustomFile: {
       if (wasLocal) return "ignored: LocalMode came first";
       if (customWasOpen) return "ignored: a custom file is open already";
       const std::string names[] = {std::string(value)};
@@ -144,9 +135,9 @@ std::string ValueTaken(Report& report, const std::string& label, std::size_t slo
                        "file there or fix the name");
         return "not found";
       }
-      return "custom information file " + Where(found->path) + ": no other drop file is read";
+      return use(Where(found->path));
     }
-    case kKeyCustomFileLine: {
+    case ConfigValue::kCustomLine: {
       if (!customWasOpen) return "ignored: no custom information file is open";
       const auto known = FindKeyword(d.LineKeywords, platform::UpperCase(value));
       if (!known) {
@@ -154,21 +145,8 @@ std::string ValueTaken(Report& report, const std::string& label, std::size_t slo
                        "line of the custom file is read and ignored; check the spelling");
         return "the custom file's next line, ignored";
       }
-      return "the custom file's next line, as " + std::string(kBuiltInLineKeywords[*known]);
+      return use(std::string(LineKeywordTable()[*known].text));
     }
-    default:
-      break;
-  }
-  if (slot >= kKeySundayPagingHours && slot <= kKeySaturdayPagingHours) {
-    const auto weekday = slot - kKeySundayPagingHours;
-    if (static_cast<std::size_t>(s.startedAt.tm_wday) != weekday) {
-      return std::string("used on ") + kWeekdays[weekday] + "s only";
-    }
-    return "today's paging hours " + Clock(s.pending.pagingStart.value_or(0)) + " to " +
-           Clock(s.pending.pagingEnd.value_or(0)) + " (stored only)";
-  }
-  for (const auto& setting : ColourSettings()) {
-    if (setting.keyword == slot) return ColourValue(d.*setting.field);
   }
   return "taken";
 }
@@ -185,7 +163,7 @@ void CheckConfigFile(Report& report, std::string_view name, DoorContext& door,
                    (opened != name ? " (nor " + Where(opened) + ")" : std::string()) +
                    ": the door goes on with every default, without BBSDir; give the door the " +
                    "file's path as its argument, as the board does");
-    door.LastError = 4;
+    door.LastError = kErrorNoConfigFile;
     return;
   }
   report.Info("reading " + Where(opened));
@@ -198,16 +176,22 @@ void CheckConfigFile(Report& report, std::string_view name, DoorContext& door,
   int number = 0;
   int comments = 0;
   bool continues = false;
+  bool warned = false;
   while (reader.ReadLine(line, kLineBound)) {
     const bool continuation = continues;
     number += continuation ? 0 : 1;
     continues = line.back() != '\n' && line.size() == kLineBound - 1;
     const std::string label =
         fileName + " line " + std::to_string(number) + (continuation ? " (continued)" : "");
-    if (continues) {
-      report.Warning(label + " is longer than 256 characters: the door reads the rest as a " +
-                     "line of its own; shorten it");
+    // A line that just fills a read leaves only its line end, which the door
+    // reads as a blank line: only a rest with text in it does harm.
+    if (continuation && line != "\n" && !warned) {
+      report.Warning(fileName + " line " + std::to_string(number) + " is longer than " +
+                     std::to_string(kLineBound - 1) + " characters: the door reads the rest " +
+                     "as a line of its own; shorten it");
+      warned = true;
     }
+    if (!continues) warned = false;
     const auto split = SplitConfigLine(line);
     if (!split) {
       ++comments;
@@ -224,7 +208,7 @@ void CheckConfigFile(Report& report, std::string_view name, DoorContext& door,
       continue;
     }
     const std::string taken = ValueTaken(report, label, *slot, split->value, door, state);
-    report.Info(label + ": " + std::string(kBuiltInConfigKeywords[*slot]) + " = " + taken);
+    report.Info(label + ": " + std::string(ConfigKeywordTable()[*slot].text) + " = " + taken);
   }
   report.Info(std::to_string(comments) + " blank or comment lines");
   state.custom.Close();

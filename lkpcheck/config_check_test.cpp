@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "doorenv/config/config_keywords.h"
 #include "lkpcheck/test_support.h"
 #include "platform/test_support.h"
 
@@ -61,6 +62,45 @@ TEST_F(ConfigCheckTest, EachLineSaysWhatItGave) {
       EXPECT_EQ(ProblemsWith(report_, "line 1", c.problem), 1) << c.line << text;
     }
   }
+}
+
+TEST_F(ConfigCheckTest, EveryKeywordOfTheTableIsAccountedFor) {
+  for (const auto& row : doorenv::ConfigKeywordTable()) {
+    const std::string line = std::string(row.text) + " 1";
+    const std::string text = Check(line + "\n");
+    EXPECT_NE(text.find("line 1: " + std::string(row.text) + " = "), std::string::npos)
+        << line << "\n"
+        << text;
+    EXPECT_EQ(text.find(" = taken"), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(text.find("{}"), std::string::npos) << line << "\n" << text;
+  }
+}
+
+TEST_F(ConfigCheckTest, ALinePassedOverIsNotShownAsTaken) {
+  const struct {
+    std::string text;
+    const char* problem;  // on line 2
+  } cases[] = {
+      {"LogFileName A.LOG\nLogFileName " + std::string(80, 'x'), "longer than 79"},
+      {"DoorDir /tmp\nDoorDir /" + std::string(80, 'x'), "longer than 79"},
+      {"BBSDir /tmp\nBBSDir /" + std::string(59, 'x'), "longer than 59"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = Check(c.text + "\n");
+    EXPECT_EQ(ProblemsWith(report_, "line 2", c.problem), 1) << c.text << "\n" << text;
+    EXPECT_NE(text.find("line 2: " + c.text.substr(0, c.text.find(' ')) + " = ignored"),
+              std::string::npos)
+        << text;
+  }
+}
+
+TEST_F(ConfigCheckTest, ALineThatJustFillsTheReadIsWhole) {
+  // 256 characters: the door's read ends just before the line end, which it
+  // then reads as a blank line.
+  Check("SysopName " + std::string(246, 'a') + "\nNode 2\n");
+  EXPECT_EQ(report_.Warnings(), 0) << report_.Text();
+  Check("SysopName " + std::string(247, 'a') + "\nNode 2\n");
+  EXPECT_EQ(ProblemsWith(report_, "line 1 is longer than 256"), 1) << report_.Text();
 }
 
 TEST_F(ConfigCheckTest, TheSessionRecordIsFilledAsByTheDoor) {

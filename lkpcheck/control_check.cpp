@@ -8,16 +8,21 @@
 namespace lkpcheck {
 namespace {
 
-constexpr std::size_t kNodeLineBound = 100;  // as the door: 99 characters a read
-constexpr std::size_t kActionLineBound = 50;
-constexpr std::size_t kActivityField = 24;
+using door::kActionLineBound;
+using door::kNodeLineBound;
+
+// The longest node directory and activity field, as the door's tables hold
+// them.
+constexpr std::size_t kNodeDirLength = door::NodeDirTable::value_type::kCapacity;
+constexpr std::size_t kActivityField = decltype(door::Activity::pattern)::kCapacity;
+static_assert(kActivityField == decltype(door::Activity::activity)::kCapacity);
 
 // Reads the file's lines in the door's pieces, numbering the file's own
 // lines: a piece without a line feed that filled its bound is a cut line,
 // whose rest the door takes as the next piece.
 class PieceReader {
  public:
-  PieceReader(platform::File& file, std::size_t bound)
+  PieceReader(const platform::ByteSource& file, std::size_t bound)
       : reader_(file, platform::CarriageReturns::kDropAll), bound_(bound) {}
 
   bool Next(std::string& piece) {
@@ -74,8 +79,9 @@ std::optional<door::NodeDirTable> CheckNodeList(Report& report) {
     const std::string entry((*table)[k - 1].View());
     report.Info("node " + std::to_string(k) + ": " + Quoted(entry) + " (" + label + ")");
     if (reader.Cut()) {
-      report.Warning(label + " is longer than 98 characters: the door takes its first 98 as " +
-                     "node " + std::to_string(k) + "'s directory and the rest as the next " +
+      report.Warning(label + " is longer than " + std::to_string(kNodeDirLength) +
+                     " characters: the door takes its first " + std::to_string(kNodeDirLength) +
+                     " as node " + std::to_string(k) + "'s directory and the rest as the next " +
                      "node's line; shorten the path (a link or DOSDRIVE_X helps)");
     } else if (!reader.Ends(piece)) {
       report.Warning(label + " has no line end, so the door drops its last character and " +
@@ -83,8 +89,8 @@ std::optional<door::NodeDirTable> CheckNodeList(Report& report) {
     }
   }
   if (reader.Next(piece)) {
-    report.Info("lines after the eighth are not read (from line " + std::to_string(reader.Line()) +
-                ")");
+    report.Info("lines after line " + std::to_string(door::kNodeDirCount) + " are not read (from " +
+                "line " + std::to_string(reader.Line()) + ")");
   }
   return table;
 }
@@ -113,8 +119,10 @@ std::optional<door::ActivityTable> CheckActionList(Report& report) {
       longLineHasPercent = longLineHasPercent || percent != std::string::npos;
       if (!reader.Cut() && longLineHasPercent) {
         report.Warning("LKACTION.CFG line " + std::to_string(reader.Line()) + " is longer " +
-                       "than 48 characters: the door reads it in pieces of 49, each a line of " +
-                       "its own; shorten it (pattern and activity hold 24 characters each)");
+                       "than " + std::to_string(kActionLineBound - 2) + " characters: the door " +
+                       "reads it in pieces of " + std::to_string(kActionLineBound - 1) +
+                       ", each a line of its own; shorten it (pattern and activity hold " +
+                       std::to_string(kActivityField) + " characters each)");
       }
       if (!reader.Cut()) longLineHasPercent = false;
     }
@@ -123,8 +131,8 @@ std::optional<door::ActivityTable> CheckActionList(Report& report) {
       continue;
     }
     if (entries == door::kActivityCount) {
-      report.Warning(label + " and those after it are not read: the door takes 100 " +
-                     "activities; remove some");
+      report.Warning(label + " and those after it are not read: the door takes " +
+                     std::to_string(door::kActivityCount) + " activities; remove some");
       break;
     }
     std::string_view pattern = std::string_view(piece).substr(0, percent);
@@ -144,8 +152,8 @@ std::optional<door::ActivityTable> CheckActionList(Report& report) {
     report.Info(label + ": " + Quoted(entry.pattern) + " -> " + Quoted(entry.activity));
     for (auto [what, text] : {std::pair{"pattern", pattern}, std::pair{"activity", activity}}) {
       if (text.size() > kActivityField) {
-        report.Warning(label + ": the " + what + " " + Quoted(text) + " is cut to 24 " +
-                       "characters; shorten it");
+        report.Warning(label + ": the " + what + " " + Quoted(text) + " is cut to " +
+                       std::to_string(kActivityField) + " characters; shorten it");
       }
     }
   }

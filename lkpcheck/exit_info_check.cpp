@@ -9,17 +9,19 @@ namespace lkpcheck {
 namespace {
 
 std::string KindName(std::uint8_t kind) {
+  const std::string number = "kind " + std::to_string(kind);
   switch (kind) {
     case doorenv::kExitInfoBasic:
-      return "kind 1, the basic record";
+      return number + ", the basic record";
     case doorenv::kExitInfoList:
-      return "kind 8, the record with the list tail";
+      return number + ", the record with the list tail";
     case doorenv::kExitInfoExtended:
-      return "kind 2, the extended record";
+      return number + ", the extended record";
     case doorenv::kExitInfoLarge:
-      return "kind 11, the 2363-byte record";
+      return number + ", the " + std::to_string(doorenv::ExitInfoLayoutOfKind(kind)->length) +
+             "-byte record";
     default:
-      return "kind " + std::to_string(kind);
+      return number;
   }
 }
 

@@ -100,7 +100,8 @@ void ListSearch(Report& report, std::span<const std::string> names, std::string_
     for (const auto& name : distinct) {
       const auto path = doorenv::JoinPath(dir.directory, name);
       if (!path) {
-        report.Info("     " + name + ": path longer than 79 characters, passed over");
+        report.Info("     " + name + ": path longer than " +
+                    std::to_string(doorenv::kLongestInfoPath) + " characters, passed over");
         continue;
       }
       if (platform::TypeOf(*path) != platform::FileType::kRegular) continue;
@@ -161,7 +162,8 @@ bool CheckInfoFile(Report& report, DoorContext& door) {
   report.Section("Door information (drop) file");
   SettleNode(report, door);
   if (door.LocalMode) {
-    report.Info("LocalMode: no drop file is read; a local session with ANSI on and 60 minutes");
+    report.Info("LocalMode: no drop file is read; a local session with ANSI on and " +
+                std::to_string(kLocalSessionMinutes) + " minutes");
     return true;
   }
   if (door.InfoFileKind == kCustomFile) {
@@ -216,7 +218,8 @@ bool CheckInfoFile(Report& report, DoorContext& door) {
 void ReportFields(Report& report, const DoorContext& d) {
   report.Section("The caller's session");
   if (d.LocalMode) {
-    report.Info("a local session: the caller is the sysop, with ANSI on and 60 minutes");
+    report.Info("a local session: the caller is the sysop, with ANSI on and " +
+                std::to_string(doorenv::kLocalSessionMinutes) + " minutes");
     return;
   }
   const std::pair<std::string_view, std::string_view> texts[] = {

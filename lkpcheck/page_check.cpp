@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "door/page_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_info.h"
 #include "platform/share_file.h"
@@ -17,7 +18,8 @@
 namespace lkpcheck {
 namespace {
 
-constexpr std::size_t kShownLength = 98;  // the door reads 99 characters, line feed included
+// As the door shows a page: its read without the last character.
+constexpr std::size_t kShownLength = door::kPageLineBound - 2;
 
 // The node a host file name PAGE.nnn is for, any letter case.
 std::optional<int> PageNode(std::string_view name) {

@@ -3,6 +3,25 @@
 #include <time.h>
 
 namespace platform {
+namespace {
+
+class HostClock final : public Clock {
+ public:
+  double MonotonicSeconds() const override { return platform::MonotonicSeconds(); }
+  std::tm LocalNow() const override { return platform::LocalNow(); }
+};
+
+}  // namespace
+
+std::int32_t Clock::SecondsSinceMidnight() const {
+  const std::tm now = LocalNow();
+  return now.tm_hour * 3600 + now.tm_min * 60 + now.tm_sec;
+}
+
+const Clock& SystemClock() {
+  static const HostClock clock;
+  return clock;
+}
 
 double MonotonicSeconds() {
   timespec now{};
@@ -11,8 +30,7 @@ double MonotonicSeconds() {
 }
 
 std::int32_t SecondsSinceMidnight() {
-  const std::tm now = LocalNow();
-  return now.tm_hour * 3600 + now.tm_min * 60 + now.tm_sec;
+  return SystemClock().SecondsSinceMidnight();
 }
 
 std::tm LocalNow() {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/fake_clock.h"
 #include "platform/test_support.h"
 
 namespace platform {
@@ -60,6 +61,42 @@ TEST(ClockTest, SecondsSinceMidnightFollowsTheTimeZone) {
     after = std::time(nullptr);
   } while (before != after);
   EXPECT_EQ(ahead, (utc + 3 * 3600) % 86400);
+}
+
+TEST(ClockTest, SystemClockReadsTheHostsClocks) {
+  ScopedTimeZone zone("UTC-3");
+  const Clock& clock = SystemClock();
+  const double before = MonotonicSeconds();
+  const double now = clock.MonotonicSeconds();
+  const double after = MonotonicSeconds();
+  EXPECT_GE(now, before);
+  EXPECT_LE(now, after);
+  const std::int64_t wallBefore = std::time(nullptr);
+  std::tm local = clock.LocalNow();
+  const std::int64_t wallAfter = std::time(nullptr);
+  const std::int64_t seen = ::timegm(&local) - 3 * 3600;  // back from three hours east
+  EXPECT_GE(seen, wallBefore);
+  EXPECT_LE(seen, wallAfter);
+}
+
+TEST(FakeClockTest, MovesOnlyWhenAdvanced) {
+  FakeClock clock;
+  clock.SetLocal(1996, 3, 14, 23, 59, 30);  // a Thursday
+  const double start = clock.MonotonicSeconds();
+  EXPECT_EQ(clock.MonotonicSeconds(), start);
+  EXPECT_EQ(clock.SecondsSinceMidnight(), 86370);
+  EXPECT_EQ(clock.LocalNow().tm_wday, 4);
+
+  clock.Advance(45.5);
+  EXPECT_EQ(clock.MonotonicSeconds(), start + 45.5);
+  const std::tm next = clock.LocalNow();  // over midnight into Friday
+  EXPECT_EQ(next.tm_mday, 15);
+  EXPECT_EQ(next.tm_wday, 5);
+  EXPECT_EQ(clock.SecondsSinceMidnight(), 15);
+
+  clock.SetMonotonic(7);
+  EXPECT_EQ(clock.MonotonicSeconds(), 7);
+  EXPECT_EQ(clock.SecondsSinceMidnight(), 15) << "the wall clock stays";
 }
 
 }  // namespace

@@ -16,7 +16,9 @@ class MemoryFile final : public ByteSource {
   explicit MemoryFile(std::string_view bytes = {}) : bytes_(bytes) {}
 
   // Any read that reaches the offset fails with an error (-1), as a bad
-  // sector or a vanished NFS server would.
+  // sector or a vanished NFS server would. With ShortReadAt at the same
+  // offset, the bytes before it still come and the next read fails, as a
+  // read ending in a bad sector does.
   MemoryFile& FailReadAt(std::uint64_t offset) {
     failAt_ = offset;
     return *this;
@@ -32,6 +34,13 @@ class MemoryFile final : public ByteSource {
     failSize_ = true;
     return *this;
   }
+  // The file is there but does not open, as one without read permission or
+  // locked by its writer (for MemoryFileSystem).
+  MemoryFile& FailOpen() {
+    failOpen_ = true;
+    return *this;
+  }
+  bool OpenFails() const { return failOpen_; }
 
   std::optional<std::uint64_t> Size() const override;
   std::ptrdiff_t ReadAt(std::uint64_t offset, std::span<char> buffer) const override;
@@ -43,6 +52,7 @@ class MemoryFile final : public ByteSource {
   std::optional<std::uint64_t> failAt_;
   std::optional<std::uint64_t> shortAt_;
   bool failSize_ = false;
+  bool failOpen_ = false;
 };
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/memory_file_system.h"
+
 namespace platform {
 namespace {
 
@@ -49,6 +51,41 @@ TEST(MemoryFile, ReadAtAndSize) {
   EXPECT_EQ(file.ReadAt(0, buffer), 2);  // stops at the cut
   EXPECT_EQ(file.ReadAt(2, buffer), 4);  // the rest is still there
   EXPECT_FALSE(file.FailSize().Size());
+  file.FailReadAt(2);  // with the cut at the same offset: the bytes before it, then the error
+  EXPECT_EQ(file.ReadAt(0, buffer), 2);
+  EXPECT_EQ(file.ReadAt(2, buffer), -1);
+}
+
+TEST(MemoryFileSystem, NamesMatchAsDosNamesDo) {
+  MemoryFileSystem files;
+  files.Add("C:\\BBS\\DOOR.SYS", "door", DosStamp{1, 2});
+  files.Add("DORINFO1.DEF", "dorinfo");
+  for (const char* name :
+       {"C:\\BBS\\DOOR.SYS", "c:/bbs/door.sys", "C:\\BBS\\\\Door.Sys", "DORINFO1.DEF",
+        ".\\dorinfo1.def", "./DORINFO1.DEF"}) {
+    EXPECT_EQ(files.TypeOf(name), FileType::kRegular) << name;
+    EXPECT_TRUE(files.OpenForReading(name, Share::kCompat)) << name;
+  }
+  EXPECT_EQ(files.StampOf("c:\\bbs\\door.sys"), (DosStamp{1, 2}));
+  for (const char* name : {"C:\\BBS", "C:\\BBS\\DOOR.SY", "BBS\\DOOR.SYS", "X\\DORINFO1.DEF"}) {
+    EXPECT_EQ(files.TypeOf(name), FileType::kNone) << name;
+    EXPECT_FALSE(files.StampOf(name)) << name;
+    EXPECT_FALSE(files.OpenForReading(name, Share::kCompat)) << name;
+  }
+}
+
+TEST(MemoryFileSystem, OpensTheHeldFileWithItsFailures) {
+  MemoryFileSystem files;
+  files.Add("A", "abcdef").ShortReadAt(2);
+  files.Add("LOCKED", "x").FailOpen();
+  const auto a = files.OpenForReading("A", Share::kDenyNone);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(ReadAll(*a, 8), "ab");
+  EXPECT_EQ(a->Size(), 6u);
+  EXPECT_EQ(files.TypeOf("LOCKED"), FileType::kRegular);  // there, but it will not open
+  EXPECT_FALSE(files.OpenForReading("LOCKED", Share::kDenyNone));
+  files.Add("LOCKED", "y");  // replaced: opens now
+  EXPECT_TRUE(files.OpenForReading("LOCKED", Share::kDenyNone));
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 
 namespace platform {
 
@@ -70,6 +69,10 @@ bool IsSocket(int fd) {
   return fd >= 0 && fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
+bool IsTerminal(int fd) {
+  return fd >= 0 && ::isatty(fd) == 1;
+}
+
 namespace {
 
 // How long the caller's last output may take to leave (about 192 BIOS ticks),
@@ -77,22 +80,16 @@ namespace {
 constexpr double kDrainSeconds = 10.5;
 constexpr double kCarrierSeconds = 5.0;
 
-double Now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 // Waits, polling, until the condition holds or the time is up.
 template <typename Condition>
-void WaitUntil(Condition done, double seconds) {
-  const double deadline = Now() + seconds;
-  while (!done() && Now() < deadline) usleep(20 * 1000);
+void WaitUntil(Condition done, double seconds, const Clock& clock) {
+  const double deadline = clock.MonotonicSeconds() + seconds;
+  while (!done() && clock.MonotonicSeconds() < deadline) usleep(20 * 1000);
 }
 
 }  // namespace
 
-void DropCarrier(int fd) {
+void DropCarrier(int fd, const Clock& clock) {
   if (IsSocket(fd)) {
     // A telnet caller: hanging up is ending the connection, for the host too.
     shutdown(fd, SHUT_RDWR);
@@ -105,7 +102,7 @@ void DropCarrier(int fd) {
         int queued = 0;
         return ioctl(fd, TIOCOUTQ, &queued) != 0 || queued == 0;
       },
-      kDrainSeconds);
+      kDrainSeconds, clock);
   int dtr = TIOCM_DTR;
   if (ioctl(fd, TIOCMBIC, &dtr) != 0) return;
   WaitUntil(
@@ -113,7 +110,7 @@ void DropCarrier(int fd) {
         int lines = 0;
         return ioctl(fd, TIOCMGET, &lines) != 0 || !(lines & TIOCM_CD);
       },
-      kCarrierSeconds);
+      kCarrierSeconds, clock);
   ioctl(fd, TIOCMBIS, &dtr);
 }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/clock.h"
+
 namespace platform {
 
 // Puts a terminal into raw mode (no echo, no line editing, no signals from
@@ -51,9 +53,13 @@ bool WriteFully(int fd, std::string_view bytes);
 // True when the descriptor is an open socket.
 bool IsSocket(int fd);
 
+// True when the descriptor is a terminal.
+bool IsTerminal(int fd);
+
 // Hangs up: on a terminal with modem control, waits (bounded) for the output
 // to leave, lowers DTR until the carrier drops (at most 5 seconds) and raises
-// it again; a socket is shut down; anything else has no line to drop.
-void DropCarrier(int fd);
+// it again; a socket is shut down; anything else has no line to drop. The
+// clock bounds the waits.
+void DropCarrier(int fd, const Clock& clock);
 
 }  // namespace platform

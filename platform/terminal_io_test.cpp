@@ -13,7 +13,7 @@ namespace {
 TEST(DropCarrier, ShutsASocketDown) {
   int pair[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-  DropCarrier(pair[0]);
+  DropCarrier(pair[0], SystemClock());
   char byte;
   EXPECT_EQ(read(pair[1], &byte, 1), 0) << "the caller's side sees the end";
   close(pair[0]);
@@ -28,8 +28,8 @@ TEST(DropCarrier, LeavesWhatHasNoLineAlone) {
   int pipeFds[2];
   ASSERT_EQ(pipe(pipeFds), 0);
   const auto start = std::chrono::steady_clock::now();
-  DropCarrier(slave);
-  DropCarrier(pipeFds[1]);
+  DropCarrier(slave, SystemClock());
+  DropCarrier(pipeFds[1], SystemClock());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   EXPECT_TRUE(WriteFully(slave, "x"));
   EXPECT_TRUE(WriteFully(pipeFds[1], "y"));

@@ -10,8 +10,9 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 
 }  // namespace
 
-TextReader::TextReader(File& file, CarriageReturns carriageReturns)
-    : file_(file), carriageReturns_(carriageReturns), buffer_(kBufferSize) {}
+TextReader::TextReader(const ByteSource& source, CarriageReturns carriageReturns,
+                       std::uint64_t start)
+    : source_(source, start), carriageReturns_(carriageReturns), buffer_(kBufferSize) {}
 
 // Refills the buffer once it is used up; false when nothing more came.
 bool TextReader::Fill() {
@@ -19,7 +20,8 @@ bool TextReader::Fill() {
   if (ended_) return false;
   pos_ = 0;
   end_ = 0;
-  const std::ptrdiff_t n = file_.Read(std::span<char>(buffer_.data(), buffer_.size()));
+  const std::ptrdiff_t n = source_.Read(std::span<char>(buffer_.data(), buffer_.size()));
+  if (n < 0) failed_ = true;
   if (n <= 0) return false;
   end_ = static_cast<std::size_t>(n);
   return true;

@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+#include "platform/memory_file.h"
+#include "platform/share_file.h"
 #include "platform/test_support.h"
 
 namespace platform {
@@ -13,20 +15,22 @@ namespace {
 using test::TempDir;
 using test::WriteFile;
 
-// Every line read from a file holding `bytes`.
-std::vector<std::string> Lines(std::string_view bytes, CarriageReturns crs, std::size_t bound) {
-  TempDir dir;
-  WriteFile(dir / "f", bytes);
-  std::optional<File> file = File::Open(dir / "f", Access::kRead, Share::kDenyWrite);
-  EXPECT_TRUE(file);
-  if (!file) return {};
-  TextReader reader(*file, crs);
+// Every line read from a source.
+std::vector<std::string> Lines(const ByteSource& source, CarriageReturns crs, std::size_t bound,
+                               bool failed = false) {
+  TextReader reader(source, crs);
   std::vector<std::string> lines;
   std::string line;
   while (reader.ReadLine(line, bound)) lines.push_back(line);
   EXPECT_EQ(line, "");
   EXPECT_FALSE(reader.ReadLine(line, bound));  // the end stays the end
+  EXPECT_EQ(reader.Failed(), failed);
   return lines;
+}
+
+// Every line read from a file holding `bytes`.
+std::vector<std::string> Lines(std::string_view bytes, CarriageReturns crs, std::size_t bound) {
+  return Lines(MemoryFile(bytes), crs, bound);
 }
 
 using V = std::vector<std::string>;
@@ -65,11 +69,8 @@ TEST(TextReaderTest, BoundOfTwoReadsOneCharacterAtATime) {
 }
 
 TEST(TextReaderTest, BoundBelowTwoReadsNothing) {
-  TempDir dir;
-  WriteFile(dir / "f", "abc\n");
-  std::optional<File> file = File::Open(dir / "f", Access::kRead, Share::kDenyNone);
-  ASSERT_TRUE(file);
-  TextReader reader(*file, kDos);
+  const MemoryFile file("abc\n");
+  TextReader reader(file, kDos);
   std::string line = "junk";
   EXPECT_FALSE(reader.ReadLine(line, 0));
   EXPECT_EQ(line, "");
@@ -120,18 +121,41 @@ TEST(TextReaderTest, KeepsOtherControlBytes) {
   EXPECT_EQ(Lines(text, kDos, 80), (V{text}));
 }
 
-TEST(TextReaderTest, ReadsFromTheCurrentPosition) {
-  TempDir dir;
-  WriteFile(dir / "f", "skip\nkeep\n");
-  std::optional<File> file = File::Open(dir / "f", Access::kRead, Share::kDenyNone);
-  ASSERT_TRUE(file);
-  std::array<char, 5> head;
-  ASSERT_EQ(file->Read(head), 5);
-  TextReader reader(*file, kDos);
+TEST(TextReaderTest, ReadsFromTheStartOffset) {
+  const MemoryFile file("skip\nkeep\n");
+  TextReader reader(file, kDos, 5);
   std::string line;
   ASSERT_TRUE(reader.ReadLine(line, 80));
   EXPECT_EQ(line, "keep\n");
   EXPECT_FALSE(reader.ReadLine(line, 80));
+}
+
+TEST(TextReaderTest, ReadsARealFileFromItsStartWhereverItsPositionIs) {
+  TempDir dir;
+  WriteFile(dir / "f", "one\r\ntwo\r\n");
+  std::optional<File> file = File::Open(dir / "f", Access::kRead, Share::kDenyNone);
+  ASSERT_TRUE(file);
+  std::array<char, 5> head;
+  ASSERT_EQ(file->Read(head), 5);  // the descriptor's position is not the reader's
+  EXPECT_EQ(Lines(*file, kDos, 80), (V{"one\n", "two\n"}));
+}
+
+TEST(TextReaderTest, ReadErrorEndsTheTextAndIsReported) {
+  const std::string text = "one\r\ntwo\r\nthree\r\n";
+  // The read that ends in the bad spot still hands out what came before it.
+  EXPECT_EQ(Lines(MemoryFile(text).ShortReadAt(8).FailReadAt(8), kDos, 80, true),
+            (V{"one\n", "two"}));
+  EXPECT_EQ(Lines(MemoryFile(text).ShortReadAt(4).FailReadAt(4), kDos, 80, true), (V{"one\r"}));
+  EXPECT_EQ(Lines(MemoryFile(text).FailReadAt(0), kDos, 80, true), V{});
+  // A file that just ends there reads the same lines, and is no failure.
+  EXPECT_EQ(Lines(text.substr(0, 8), kDos, 80), (V{"one\n", "two"}));
+}
+
+TEST(TextReaderTest, ShortReadIsReadPast) {
+  // A read that gives fewer bytes than asked for is no end: only one that
+  // gives nothing is, as for fgets over read().
+  EXPECT_EQ(Lines(MemoryFile("one\r\ntwo\r\n").ShortReadAt(6), kDos, 80), (V{"one\n", "two\n"}));
+  EXPECT_EQ(Lines(MemoryFile("one\r\ntwo\r\n").ShortReadAt(4), kDos, 80), (V{"one\n", "two\n"}));
 }
 
 // A CR standing at each position around the reader's buffer sizes, so that it

@@ -1,6 +1,7 @@
 #include "doorenv/config/config_colours.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/text_case.h"
 
@@ -12,40 +13,49 @@ constexpr std::uint8_t kPlainColour = 0x07;
 constexpr std::uint8_t kBrightBit = 0x08;
 constexpr std::uint8_t kFlashingBit = 0x80;
 
-// The colour code of each of the ten colour words; BROWN and GREY repeat
-// YELLOW and WHITE.
-constexpr std::uint8_t kColourCodes[] = {0, 1, 2, 3, 4, 5, 6, 7, 6, 7};
-
-const ColourSetting kColourSettings[] = {
-    {kKeyChatSysopColour, &DoorContext::ChatSysopColour, 0x0C},
-    {kKeyChatUserColour, &DoorContext::ChatUserColour, 0x0F},
-    {kKeyFileListDescriptionColour, &DoorContext::FileListDescriptionColour, 0x03},
-    {kKeyFileListNameColour, &DoorContext::FileListNameColour, 0x0E},
-    {kKeyFileListOfflineColour, &DoorContext::FileListOfflineColour, 0x0C},
-    {kKeyFileListSizeColour, &DoorContext::FileListSizeColour, 0x0D},
-    {kKeyFileListTitleColour, &DoorContext::FileListTitleColour, 0x0F},
-    {kKeyPagePromptColour, &DoorContext::PagePromptColour, 0x0F},
-    {kKeyPopupMenuTitleColour, &DoorContext::PopupMenuTitleColour, 0x74},
-    {kKeyPopupMenuBorderColour, &DoorContext::PopupMenuBorderColour, 0x70},
-    {kKeyPopupMenuTextColour, &DoorContext::PopupMenuTextColour, 0x70},
-    {kKeyPopupMenuKeyColour, &DoorContext::PopupMenuKeyColour, 0x7F},
-    {kKeyPopupMenuHighlightColour, &DoorContext::PopupMenuHighlightColour, 0x07},
-    {kKeyPopupMenuHighKeyColour, &DoorContext::PopupMenuHighKeyColour, 0x0F},
+constexpr ColourWordRow kColourWords[] = {
+    {kColourBlack, "BLACK", {.code = 0}},
+    {kColourBlue, "BLUE", {.code = 1}},
+    {kColourGreen, "GREEN", {.code = 2}},
+    {kColourCyan, "CYAN", {.code = 3}},
+    {kColourRed, "RED", {.code = 4}},
+    {kColourMagenta, "MAGENTA", {.code = 5}},
+    {kColourYellow, "YELLOW", {.code = 6}},
+    {kColourWhite, "WHITE", {.code = 7}},
+    {kColourBrown, "BROWN", {.code = 6}},  // the same as YELLOW
+    {kColourGrey, "GREY", {.code = 7}},    // the same as WHITE
+    {kColourBright, "BRIGHT", {.bit = kBrightBit}},
+    {kColourFlashing, "FLASHING", {.bit = kFlashingBit}},
 };
+static_assert(HasEverySlotOnce(kColourWords, kColourWordCount),
+              "one row per colour word slot, in slot order");
 
-const std::array<FixedText<32>, kColourWordCount>& BuiltInColourWords() {
+const std::array<FixedText<kKeywordLength>, kColourWordCount>& BuiltInColourWords() {
   static const auto words = [] {
-    std::array<FixedText<32>, kColourWordCount> slots{};
-    for (std::size_t i = 0; i < kColourWordCount; ++i) slots[i] = kBuiltInColourWords[i];
+    std::array<FixedText<kKeywordLength>, kColourWordCount> slots{};
+    for (std::size_t i = 0; i < kColourWordCount; ++i) slots[i] = kColourWords[i].text;
     return slots;
   }();
   return words;
 }
 
+// The colour keywords' settings, as the keyword table gives them.
+const std::vector<ColourSetting>& Settings() {
+  static const auto settings = [] {
+    std::vector<ColourSetting> found;
+    for (const auto& row : ConfigKeywordTable()) {
+      if (row.effect.kind != ConfigValue::kColour) continue;
+      found.push_back({row.slot, row.effect.colour, row.effect.fallback});
+    }
+    return found;
+  }();
+  return settings;
+}
+
 }  // namespace
 
 std::uint8_t ParseColour(std::string_view text,
-                         const std::array<FixedText<32>, kColourWordCount>& words) {
+                         const std::array<FixedText<kKeywordLength>, kColourWordCount>& words) {
   std::uint8_t attribute = kPlainColour;
   bool foregroundTaken = false;
   std::size_t i = 0;
@@ -58,15 +68,14 @@ std::uint8_t ParseColour(std::string_view text,
     i = end;
     const auto found = FindKeyword(words, word);
     if (!found) continue;  // "ON" and the like
-    if (*found == kColourBright) {
-      attribute |= kBrightBit;
-    } else if (*found == kColourFlashing) {
-      attribute |= kFlashingBit;
+    const ColourEffect& effect = kColourWords[*found].effect;
+    if (effect.bit != 0) {
+      attribute |= effect.bit;
     } else if (!foregroundTaken) {
-      attribute = static_cast<std::uint8_t>((attribute & ~0x07) | kColourCodes[*found]);
+      attribute = static_cast<std::uint8_t>((attribute & ~0x07) | effect.code);
       foregroundTaken = true;
     } else {
-      attribute = static_cast<std::uint8_t>((attribute & ~0x70) | kColourCodes[*found] << 4);
+      attribute = static_cast<std::uint8_t>((attribute & ~0x70) | effect.code << 4);
     }
   }
   return attribute;
@@ -76,13 +85,20 @@ std::uint8_t ParseColour(std::string_view text) {
   return ParseColour(text, BuiltInColourWords());
 }
 
+std::span<const ColourWordRow, kColourWordCount> ColourWordTable() {
+  return std::span<const ColourWordRow, kColourWordCount>(kColourWords);
+}
+
 std::span<const ColourSetting> ColourSettings() {
-  return kColourSettings;
+  return Settings();
 }
 
 void ApplyColourDefaults(DoorContext& door) {
-  for (const auto& setting : kColourSettings) {
-    if (door.*setting.field == 0) door.*setting.field = setting.fallback;
+  for (const auto& row : ConfigKeywordTable()) {
+    const KeywordEffect& effect = row.effect;
+    if (effect.kind == ConfigValue::kColour && door.*effect.colour == 0) {
+      door.*effect.colour = effect.fallback;
+    }
   }
 }
 

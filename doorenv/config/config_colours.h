@@ -15,13 +15,13 @@ namespace doorenv {
 // first colour word is the foreground, each later one the background, BRIGHT
 // and FLASHING set their bits, other words are ignored. Nothing gives 0x07.
 std::uint8_t ParseColour(std::string_view text,
-                         const std::array<FixedText<32>, kColourWordCount>& words);
+                         const std::array<FixedText<kKeywordLength>, kColourWordCount>& words);
 
 // The same with the built-in colour words.
 std::uint8_t ParseColour(std::string_view text);
 
 // One colour setting: its keyword, its field and the colour it takes when
-// the field is 0.
+// the field is 0 (from the keyword table's colour rows).
 struct ColourSetting {
   ConfigKeyword keyword;
   std::uint8_t DoorContext::*field;

@@ -6,30 +6,27 @@
 #include "doorenv/config/config_values.h"
 #include "doorenv/config/door_dir.h"
 #include "platform/clock.h"
-#include "platform/share_file.h"
 #include "platform/text_case.h"
 #include "platform/text_reader.h"
 
 namespace doorenv {
 namespace {
 
-constexpr std::size_t kLineBound = 257;  // 256 characters and the terminator
-constexpr std::size_t kKeywordLength = 32;
-constexpr std::uint8_t kErrorNoConfigFile = 4;
+constexpr std::size_t kLineBound = kConfigLineBound;
 
 }  // namespace
 
-std::optional<platform::File> OpenConfigFile(std::string_view name, std::string* opened) {
-  using platform::Access;
+std::unique_ptr<platform::ByteSource> OpenConfigFile(std::string_view name, std::string* opened,
+                                                     const platform::FileSystem& files) {
   using platform::Share;
   if (opened) *opened = std::string(name);
-  if (auto file = platform::File::Open(name, Access::kRead, Share::kCompat)) return file;
+  if (auto file = files.OpenForReading(name, Share::kCompat)) return file;
   // A path that does not exist here may still name a file in the current
   // directory.
   std::size_t cut = name.find_last_of("\\:/");
-  if (cut == std::string_view::npos) return std::nullopt;
+  if (cut == std::string_view::npos) return nullptr;
   if (opened) *opened = std::string(name.substr(cut + 1));
-  return platform::File::Open(name.substr(cut + 1), Access::kRead, Share::kCompat);
+  return files.OpenForReading(name.substr(cut + 1), Share::kCompat);
 }
 
 std::optional<ConfigLine> SplitConfigLine(std::string_view line) {
@@ -48,10 +45,12 @@ std::optional<ConfigLine> SplitConfigLine(std::string_view line) {
   return result;
 }
 
-void ReadConfigFile(DoorContext& door, ConfigReaderState& state) {
+void ReadConfigFile(DoorContext& door, ConfigReaderState& state,
+                    const platform::FileSystem& files) {
   FillKeywordSlots(door);  // normally done by the first start-up entry already
+  state.custom.UseFiles(files);
   const std::string name = door.ConfigFileName.empty() ? "door.cfg" : door.ConfigFileName;
-  if (auto file = OpenConfigFile(name)) {
+  if (auto file = OpenConfigFile(name, nullptr, files)) {
     for (auto& keyword : door.ConfigKeywords) keyword = platform::UpperCase(keyword);
     for (auto& keyword : door.LineKeywords) keyword = platform::UpperCase(keyword);
     platform::TextReader reader(*file, platform::CarriageReturns::kDropBeforeLineFeed);

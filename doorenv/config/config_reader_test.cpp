@@ -8,6 +8,7 @@
 #include "doorenv/config/config_test_support.h"
 #include "doorenv/config/port_settings.h"
 #include "platform/environment.h"
+#include "platform/memory_file_system.h"
 
 namespace doorenv {
 namespace {
@@ -26,12 +27,12 @@ struct ConfigResult {
 // Reads a configuration text as the reader does on the given weekday.
 ConfigResult ReadConfigText(std::string_view text, int weekday = kWednesday,
                             DoorContext door = test::KeywordContext()) {
-  TempDir dir;
-  WriteFile(dir / "door.cfg", text);
-  door.ConfigFileName = dir / "door.cfg";
+  platform::MemoryFileSystem files;
+  files.Add("C:\\DOORS\\door.cfg", text);
+  door.ConfigFileName = "C:\\DOORS\\door.cfg";
   ConfigReaderState state;
   state.startedAt.tm_wday = weekday;
-  ReadConfigFile(door, state);
+  ReadConfigFile(door, state, files);
   return {std::move(door), state.pending};
 }
 
@@ -308,13 +309,32 @@ TEST(ReadConfigFile, PathQualifiedNameIsRetriedInTheCurrentDirectory) {
 }
 
 TEST(ReadConfigFile, NoNameMeansDoorCfgInTheCurrentDirectory) {
-  TempDir dir;
-  WriteFile(dir / "door.cfg", "Node 9\r\n");
-  test::ScopedChdir here(dir.path());
+  platform::MemoryFileSystem files;
+  files.Add(".\\door.cfg", "Node 9\r\n");
   DoorContext door = test::KeywordContext();
   ConfigReaderState state;
-  ReadConfigFile(door, state);
+  ReadConfigFile(door, state, files);
   EXPECT_EQ(door.ConfiguredNode, 9);
+}
+
+TEST(ReadConfigFile, AFileThatDoesNotOpenIsTriedAsTheBareName) {
+  // Refused (locked, no permission) counts as not there: the bare name in
+  // the current directory is tried, and without one there is no file.
+  platform::MemoryFileSystem files;
+  files.Add("C:\\DOORS\\X.CFG", "Node 6\r\n").FailOpen();
+  DoorContext door = test::KeywordContext();
+  door.ConfigFileName = "C:\\DOORS\\X.CFG";
+  ConfigReaderState state;
+  ReadConfigFile(door, state, files);
+  EXPECT_EQ(door.LastError, 4);
+  EXPECT_EQ(door.ConfiguredNode, -1);
+
+  files.Add("X.CFG", "Node 7\r\n");
+  door = test::KeywordContext();
+  door.ConfigFileName = "C:\\DOORS\\X.CFG";
+  ReadConfigFile(door, state, files);
+  EXPECT_EQ(door.LastError, 0);
+  EXPECT_EQ(door.ConfiguredNode, 7);
 }
 
 TEST(ReadConfigFile, DirectoryOrGarbageInPlaceOfTheFile) {

@@ -12,8 +12,6 @@ namespace {
 constexpr std::size_t kCustomLineBound = 255;  // 254 characters and the terminator
 constexpr std::uint8_t kClearsScreen = 0x02;   // UserAttributes bit
 
-using LineEffect = void (*)(DoorContext&, std::string_view line);
-
 void AddMinutes(DoorContext& d, int minutes) {
   d.TimeLeft = static_cast<std::int16_t>(d.TimeLeft + minutes);
 }
@@ -40,50 +38,46 @@ void AppendWord(FixedText<N>& to, std::string_view word) {
   to.Append(word);
 }
 
-struct LineRow {
-  LineKeyword slot;
-  LineEffect effect;
-};
-
-constexpr LineRow kLineEffects[] = {
-    {kLineIgnore, [](DoorContext&, std::string_view) {}},
-    {kLineComPort,
+constexpr LineKeywordRow kLineKeywords[] = {
+    {kLineIgnore, "Ignore", [](DoorContext&, std::string_view) {}},
+    {kLineComPort, "ComPort",
      [](DoorContext& d, std::string_view l) {
        d.ComPort = static_cast<std::int8_t>(ParseNumber(l) - 1);
      }},
-    {kLineFossilPort,
+    {kLineFossilPort, "FossilPort",
      [](DoorContext& d, std::string_view l) {
        d.ComPort = static_cast<std::int8_t>(ParseNumber(l));
      }},
-    {kLineModemBPS,
+    {kLineModemBPS, "ModemBPS",
      [](DoorContext& d, std::string_view l) {
        d.ModemBPS = static_cast<std::uint16_t>(ParseNumber(l));
      }},
-    {kLineLocalMode,
+    {kLineLocalMode, "LocalMode",
      [](DoorContext& d, std::string_view l) {
        if (ParseYesNo(l)) d.ModemBPS = 0;
      }},
-    {kLineUserName,
+    {kLineUserName, "UserName",
      [](DoorContext& d, std::string_view l) { d.UserName = CapitaliseName(l.substr(0, 34)); }},
-    {kLineUserFirstName,
+    {kLineUserFirstName, "UserFirstName",
      [](DoorContext& d, std::string_view l) { d.UserName = CapitaliseName(l.substr(0, 34)); }},
-    {kLineUserLastName,
+    {kLineUserLastName, "UserLastName",
      [](DoorContext& d, std::string_view l) { AppendWord(d.UserName, CapitaliseName(l)); }},
-    {kLineAlias, [](DoorContext& d, std::string_view l) { d.Alias = CapitaliseName(l); }},
-    {kLineHoursLeft,
+    {kLineAlias, "Alias", [](DoorContext& d, std::string_view l) { d.Alias = CapitaliseName(l); }},
+    {kLineHoursLeft, "HoursLeft",
      [](DoorContext& d, std::string_view l) { AddMinutes(d, ParseTimeFields(l).numbers[0] * 60); }},
-    {kLineMinutesLeft,
+    {kLineMinutesLeft, "MinutesLeft",
      [](DoorContext& d, std::string_view l) { AddMinutes(d, FieldsAsMinutes(l, false)); }},
-    {kLineSecondsLeft,
+    {kLineSecondsLeft, "SecondsLeft",
      [](DoorContext& d, std::string_view l) { AddMinutes(d, FieldsAsMinutes(l, true)); }},
-    {kLineANSI, [](DoorContext& d, std::string_view l) { d.ANSI = ParseYesNo(l); }},
-    {kLineAVATAR, [](DoorContext& d, std::string_view l) { d.AVATAR = ParseYesNo(l); }},
-    {kLinePagePausing, [](DoorContext& d, std::string_view l) { d.PagePausing = ParseYesNo(l); }},
-    {kLineScreenLength,
+    {kLineANSI, "ANSI", [](DoorContext& d, std::string_view l) { d.ANSI = ParseYesNo(l); }},
+    {kLineAVATAR, "AVATAR", [](DoorContext& d, std::string_view l) { d.AVATAR = ParseYesNo(l); }},
+    {kLinePagePausing, "PagePausing",
+     [](DoorContext& d, std::string_view l) { d.PagePausing = ParseYesNo(l); }},
+    {kLineScreenLength, "ScreenLength",
      [](DoorContext& d, std::string_view l) {
        d.ScreenLength = static_cast<std::uint16_t>(ParseNumber(l));
      }},
-    {kLineScreenClearing,
+    {kLineScreenClearing, "ScreenClearing",
      [](DoorContext& d, std::string_view l) {
        if (ParseYesNo(l)) {
          d.UserAttributes |= kClearsScreen;
@@ -91,32 +85,27 @@ constexpr LineRow kLineEffects[] = {
          d.UserAttributes &= static_cast<std::uint8_t>(~kClearsScreen);
        }
      }},
-    {kLineSecurity,
+    {kLineSecurity, "Security",
      [](DoorContext& d, std::string_view l) {
        d.Security = static_cast<std::uint16_t>(ParseNumber(l));
      }},
-    {kLineCity, [](DoorContext& d, std::string_view l) { d.City = CapitaliseName(l); }},
-    {kLineNode,
+    {kLineCity, "City", [](DoorContext& d, std::string_view l) { d.City = CapitaliseName(l); }},
+    {kLineNode, "Node",
      [](DoorContext& d, std::string_view l) {
        d.ConfiguredNode = static_cast<std::int16_t>(ParseNumber(l));
      }},
-    {kLineSysopName,
+    {kLineSysopName, "SysopName",
      [](DoorContext& d, std::string_view l) { d.SysopName = CapitaliseName(l.substr(0, 38)); }},
-    {kLineSysopFirstName,
+    {kLineSysopFirstName, "SysopFirstName",
      [](DoorContext& d, std::string_view l) { d.SysopName = CapitaliseName(l.substr(0, 38)); }},
-    {kLineSysopLastName,
+    {kLineSysopLastName, "SysopLastName",
      [](DoorContext& d, std::string_view l) { AppendWord(d.SysopName, CapitaliseName(l)); }},
-    {kLineSystemName, [](DoorContext& d, std::string_view l) { d.SystemName = l; }},
-    {kLineRIP, [](DoorContext& d, std::string_view l) { d.RIP = ParseYesNo(l); }},
+    {kLineSystemName, "SystemName", [](DoorContext& d, std::string_view l) { d.SystemName = l; }},
+    {kLineRIP, "RIP", [](DoorContext& d, std::string_view l) { d.RIP = ParseYesNo(l); }},
 };
 
-constexpr bool InSlotOrder() {
-  for (std::size_t i = 0; i < std::size(kLineEffects); ++i) {
-    if (kLineEffects[i].slot != i) return false;
-  }
-  return std::size(kLineEffects) == kLineKeywordCount;
-}
-static_assert(InSlotOrder(), "one effect per line keyword slot, in slot order");
+static_assert(HasEverySlotOnce(kLineKeywords, kLineKeywordCount),
+              "one row per line keyword slot, in slot order");
 
 // The fields a custom file starts from before its lines are applied.
 void SetCustomDefaults(DoorContext& d) {
@@ -138,7 +127,7 @@ void SetCustomDefaults(DoorContext& d) {
 
 bool CustomInfoFile::Open(std::string_view path) {
   Close();
-  file_ = platform::File::Open(path, platform::Access::kRead, platform::Share::kCompat);
+  file_ = files_->OpenForReading(path, platform::Share::kCompat);
   if (!file_) return false;
   reader_.emplace(*file_, platform::CarriageReturns::kDropBeforeLineFeed);
   return true;
@@ -166,7 +155,7 @@ std::optional<std::string> CustomInfoFile::NextLine() {
 void OpenCustomInfoFile(DoorContext& door, CustomInfoFile& custom, std::string_view name) {
   if (custom.IsOpen() || door.LocalMode) return;
   const std::string names[] = {std::string(name)};
-  const auto found = FindInfoFile(names, door.BBSDir);
+  const auto found = FindInfoFile(names, door.BBSDir, custom.Files());
   if (!found || !custom.Open(found->path)) return;
   SetCustomDefaults(door);
 }
@@ -180,8 +169,12 @@ void ReadCustomInfoLine(DoorContext& door, CustomInfoFile& custom, std::string_v
   }
 }
 
+std::span<const LineKeywordRow, kLineKeywordCount> LineKeywordTable() {
+  return std::span<const LineKeywordRow, kLineKeywordCount>(kLineKeywords);
+}
+
 void ApplyCustomLine(DoorContext& door, std::size_t slot, std::string_view line) {
-  if (slot < std::size(kLineEffects)) kLineEffects[slot].effect(door, line);
+  if (slot < kLineKeywordCount) kLineKeywords[slot].effect(door, line);
 }
 
 }  // namespace doorenv

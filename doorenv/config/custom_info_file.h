@@ -4,12 +4,13 @@
 // CustomFileLine line per line of the file.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "doorenv/context/door_context.h"
-#include "platform/share_file.h"
+#include "platform/file_system.h"
 #include "platform/text_reader.h"
 
 namespace doorenv {
@@ -21,16 +22,22 @@ class CustomInfoFile {
   CustomInfoFile(const CustomInfoFile&) = delete;  // the reader points into the file
   CustomInfoFile& operator=(const CustomInfoFile&) = delete;
 
-  bool IsOpen() const { return file_.has_value(); }
+  bool IsOpen() const { return file_ != nullptr; }
   bool Open(std::string_view path);
   void Close();
+
+  // Where the file is looked for and opened: the host's files unless told
+  // otherwise (tests). The file system must outlive the custom file.
+  void UseFiles(const platform::FileSystem& files) { files_ = &files; }
+  const platform::FileSystem& Files() const { return *files_; }
 
   // The next line without its line end, at most 254 characters; the rest of
   // a longer line is dropped. Nothing at the end of the file.
   std::optional<std::string> NextLine();
 
  private:
-  std::optional<platform::File> file_;
+  const platform::FileSystem* files_ = &platform::RealFileSystem();
+  std::unique_ptr<platform::ByteSource> file_;
   std::optional<platform::TextReader> reader_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "doorenv/config/config_reader.h"
 #include "doorenv/config/config_test_support.h"
+#include "platform/memory_file_system.h"
 
 namespace doorenv {
 namespace {
@@ -16,17 +17,19 @@ class CustomFile : public ::testing::Test {
  protected:
   // Reads a configuration whose BBSDir holds the custom file.
   DoorContext Read(const std::string& config, const std::string& custom) {
-    test::WriteFile(bbs_ / "MYBBS.INF", custom);
-    test::WriteFile(bbs_ / "door.cfg", "BBSDir " + bbs_.path() + "\r\n" + config);
+    files_.Add("C:\\BBS\\MYBBS.INF", custom);
+    return Read(config);
+  }
+  DoorContext Read(const std::string& config) {
+    files_.Add("C:\\BBS\\door.cfg", "BBSDir C:\\BBS\r\n" + config);
     DoorContext door = test::KeywordContext();
-    door.ConfigFileName = bbs_ / "door.cfg";
+    door.ConfigFileName = "C:\\BBS\\door.cfg";
     ConfigReaderState state;
-    ReadConfigFile(door, state);
+    ReadConfigFile(door, state, files_);
     EXPECT_FALSE(state.custom.IsOpen());  // closed at the end of the configuration
     return door;
   }
-  test::TempDir bbs_, current_;
-  test::ScopedChdir here_{current_.path()};
+  platform::MemoryFileSystem files_;
   test::ScopedEnv ra_{"RA", std::nullopt}, quick_{"QUICK", std::nullopt}, pcb_{"PCB", std::nullopt},
       bbsVar_{"BBS", std::nullopt};
 };
@@ -159,6 +162,27 @@ TEST_F(CustomFile, EdgeCases) {
   }
 }
 
+TEST_F(CustomFile, AFileThatDoesNotOpenIsNotUsed) {
+  files_.Add("C:\\BBS\\MYBBS.INF", "JOHN\r\n").FailOpen();
+  const DoorContext d = Read("CustomFileName MYBBS.INF\r\nCustomFileLine UserName\r\n");
+  EXPECT_EQ(d.InfoFileKind, kDorinfo);
+  EXPECT_EQ(d.UserName, "");
+}
+
+TEST_F(CustomFile, FoundOnDiskWhateverTheLetterCase) {
+  test::TempDir bbs, current;
+  test::ScopedChdir here(current.path());
+  test::WriteFile(bbs / "mybbs.inf", "JOHN\r\n");
+  test::WriteFile(bbs / "door.cfg", "BBSDir " + bbs.path() + "\r\nCustomFileName MYBBS.INF\r\n" +
+                                        "CustomFileLine UserName\r\n");
+  DoorContext door = test::KeywordContext();
+  door.ConfigFileName = bbs / "door.cfg";
+  ConfigReaderState state;
+  ReadConfigFile(door, state);
+  EXPECT_EQ(door.InfoFileKind, kCustomFile);
+  EXPECT_EQ(door.UserName, "John");
+}
+
 TEST(ApplyCustomLine, ValueKindsOfTheLineKeywords) {
   using Check = std::function<void(const DoorContext&)>;
   const struct {
@@ -185,7 +209,7 @@ TEST(ApplyCustomLine, ValueKindsOfTheLineKeywords) {
       {kLineSystemName, "the BBS", [](auto& d) { EXPECT_EQ(d.SystemName, "the BBS"); }},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(kBuiltInLineKeywords[c.slot]) + " " + c.line);
+    SCOPED_TRACE(std::string(LineKeywordTable()[c.slot].text) + " " + c.line);
     DoorContext door;
     door.ModemBPS = 9600;
     door.TimeLeft = 10;

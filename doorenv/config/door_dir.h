@@ -1,12 +1,17 @@
 #pragma once
 // The door's working directory (DoorDir) and the directory it started in.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "doorenv/context/door_context.h"
 
 namespace doorenv {
+
+// The longest door directory: a DoorDir line naming a longer one is passed
+// over, as a cut path would name another directory.
+constexpr std::size_t kDoorDirLength = 79;
 
 // Drops a final separator unless the value is a root ("C:\", "\").
 std::string NormaliseDoorDir(std::string_view value);

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/fixed_text.h"
 #include "platform/key_decoder.h"
+#include "platform/output_line.h"
 #include "platform/terminal_io.h"
 
 namespace doorenv {
@@ -44,6 +46,13 @@ constexpr std::size_t kSavedLineLength = 80;
 constexpr std::size_t kExitInfoListSlots = 50;
 constexpr std::size_t kExitInfoListEntrySize = 9;  // a string 8: length byte and 8 characters
 
+// Seconds without a key that end the session, unless the configuration
+// gives another number.
+constexpr std::int16_t kDefaultInactivityTimeout = 200;
+// The longest MaximumDoorTime that limits the session (a day); 0 or more
+// than this is no limit.
+constexpr std::uint16_t kMostDoorMinutes = 1440;
+
 struct DoorContext {
   // Set by the program before the first door-environment operation.
   std::string ConfigFileName;
@@ -63,7 +72,7 @@ struct DoorContext {
   std::uint8_t DisableLogging = 0;
   std::uint16_t PagingStart = 1440;  // minutes after midnight
   std::uint16_t PagingEnd = 1440;
-  std::uint16_t MaximumDoorTime = 0;  // minutes; 0 or above 1440: no limit
+  std::uint16_t MaximumDoorTime = 0;  // minutes; 0 or above kMostDoorMinutes: no limit
   FixedText<39> ConfiguredSysopName;
   bool ConfiguredSysopNameGiven = false;
   FixedText<39> ConfiguredSystemName;
@@ -71,9 +80,9 @@ struct DoorContext {
   std::uint8_t SwappingDisable = 0;
   FixedText<79> SwappingDir;
   std::uint8_t SwappingNoEMS = 0;
-  std::uint32_t LockedBPS = 1;           // 1: the port speed follows the connection
-  std::uint8_t SerialPort = 255;         // from 0; 255: as the information file says
-  std::int16_t InactivityTimeout = 200;  // seconds
+  std::uint32_t LockedBPS = 1;    // 1: the port speed follows the connection
+  std::uint8_t SerialPort = 255;  // from 0; 255: as the information file says
+  std::int16_t InactivityTimeout = kDefaultInactivityTimeout;  // seconds
   FixedText<32> Personality;
   std::uint8_t NoFossil = 0;
   std::uint16_t PortAddress = 0;
@@ -167,7 +176,7 @@ struct DoorContext {
   FixedText<119> InfoFilePath;
   FixedText<119> InfoFileDir;
   std::array<FixedText<kSavedLineLength>, kSavedLineSlots> SavedLines{};
-  double SessionStart = 0;  // monotonic seconds
+  double SessionStart = 0;  // monotonic seconds of SessionClock
 
   // EXITINFO.BBS, when one was read: its kind is in InfoFileKind, its image
   // (the bytes written back at exit, as read) is held until the exit.
@@ -187,11 +196,20 @@ struct DoorContext {
   bool ConfigReadInProgress = false;
   bool ConfigReentry = false;
 
+  // The clock the session measures its time with: the host's, unless a test
+  // puts a fake in.
+  const platform::Clock* SessionClock = &platform::SystemClock();
+
   // The caller's connection.
   int InputFd = 0;
   int OutputFd = 1;
   bool TelnetOutput = false;  // a telnet socket: 0xFF goes out doubled
   platform::RawMode TerminalMode;
+  platform::OutputLine Output;  // opened with the connection
+  // A caller from whom no byte of output has left for this long has stopped
+  // reading: a lost carrier. Once stalled, nothing more is sent.
+  double OutputStallSeconds = 60;
+  bool OutputStalled = false;
   platform::KeyDecoder Keys;
   std::string PendingInput;  // bytes read but not yet decoded
   std::uint8_t CurrentColour = 0x07;

@@ -54,7 +54,7 @@ std::span<const LayoutRow> CallinfoBbsLayout() {
   return kCallinfoBbsLayout;
 }
 
-bool ReadCallinfoBbs(platform::File& file, DoorContext& door) {
+bool ReadCallinfoBbs(const platform::ByteSource& file, DoorContext& door) {
   door.InfoFileKind = kCallinfoBbs;
   return InfoFileReader(file).ReadLayout(kCallinfoBbsLayout, door);
 }

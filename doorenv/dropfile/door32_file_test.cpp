@@ -55,6 +55,25 @@ TEST(ReadDoor32Sys, AsCurrentHostsWriteIt) {
   }
 }
 
+TEST(ReadDoor32Sys, WwivWritesTheTimeLeftInSeconds) {
+  struct Case {
+    const char* host;
+    const char* timeLeft;
+    std::int16_t minutes;
+  } const cases[] = {
+      {"WWIV 5.9.0", "2700", 45}, {"wwiv", "59", 0},
+      {"WWIV5", "30", 30},  // not WWIV's line: minutes
+      {"WWIVNET 1", "30", 30},    {"Mystic 1.12", "2700", 2700},
+  };
+  for (const auto& c : cases) {
+    const auto d = test::ReadThrough(
+        ReadDoor32Sys,
+        test::CrLf({"0", "0", "38400", c.host, "2", "ALICE", "Alice", "10", c.timeLeft, "1", "2"}));
+    ASSERT_TRUE(d) << c.host;
+    EXPECT_EQ(d->TimeLeft, c.minutes) << c.host;
+  }
+}
+
 TEST(ReadDoor32Sys, EveryLineIsRequired) {
   const std::string whole =
       test::CrLf({"2", "5", "38400", "Host", "1", "A B", "ab", "10", "20", "1", "2"});

@@ -55,123 +55,6 @@ bool Line36(const LineRead& r) {
   return true;
 }
 
-const LayoutRow kDoorSysLayout[] = {
-    {.line = 1, .as = ReadAs::kPortDigit, .n = 3, .field = Field::kComPort},
-    {.line = 2, .as = ReadAs::kSlot, .slot = 0},
-    {.line = 3, .as = ReadAs::kSlot, .slot = 1},
-    {.line = 4, .as = ReadAs::kNumber, .field = Field::kNode},
-    {.line = 5, .as = ReadAs::kSpecial, .field = Field::kModemBPS, .effect = Line5},
-    {.line = 6, .as = ReadAs::kSlot, .slot = 3},
-    {.line = 7, .as = ReadAs::kSlot, .slot = 4},
-    {.line = 8, .as = ReadAs::kSlot, .slot = 5},
-    {.line = 9, .as = ReadAs::kSlot, .slot = 22},
-    {.line = 10, .as = ReadAs::kName, .n = 35, .field = Field::kUserName},
-    {.line = 11, .as = ReadAs::kText, .n = 25, .field = Field::kCity},
-    {.line = 12, .as = ReadAs::kName, .n = 12, .field = Field::kHomePhone},
-    {.line = 13, .as = ReadAs::kName, .n = 12, .field = Field::kDataPhone},
-    {.line = 14, .as = ReadAs::kText, .n = 15, .field = Field::kPassword},
-    {.line = 15, .as = ReadAs::kNumber, .field = Field::kSecurity},
-    {.line = 16, .as = ReadAs::kWidened, .field = Field::kNumberOfCalls},
-    {.line = 17, .as = ReadAs::kName, .n = 8, .field = Field::kLastCallDate},
-    {.line = 18, .as = ReadAs::kSkipped},  // seconds left: line 19 holds the minutes
-    {.line = 19, .as = ReadAs::kNumber, .field = Field::kTimeLeft},
-    {.line = 20, .as = ReadAs::kSpecial, .field = Field::kANSI, .effect = Line20},
-    {.line = 21, .as = ReadAs::kNumber, .field = Field::kScreenLength},
-    {.line = 22, .as = ReadAs::kSlot, .slot = 8},
-    // A conference list too long for its slot keeps one line (see Keep).
-    {.line = 23, .as = ReadAs::kSlot, .slot = 9},
-    {.line = 24, .as = ReadAs::kSlot, .slot = 10, .effect = Line24},
-    {.line = 25, .as = ReadAs::kName, .n = 8, .field = Field::kExpiryDate},
-    {.line = 26, .as = ReadAs::kNumber, .field = Field::kUserNumber},
-    {.line = 27, .as = ReadAs::kSlot, .slot = 6},
-    {.line = 28, .as = ReadAs::kWidened, .field = Field::kUploads},
-    {.line = 29, .as = ReadAs::kWidened, .field = Field::kDownloads},
-    {.line = 30, .as = ReadAs::kWidened, .field = Field::kTodayKBytes},
-    {.line = 31, .as = ReadAs::kSlot, .slot = 21},
-    {.line = 32, .as = ReadAs::kSlot, .slot = 7, .presence = Presence::kOptional},
-    {.line = 33, .as = ReadAs::kSlot, .slot = 11, .presence = Presence::kOptional},
-    {.line = 34, .as = ReadAs::kSlot, .slot = 12, .presence = Presence::kOptional},
-    {.line = 35, .as = ReadAs::kSlot, .slot = 13, .presence = Presence::kOptional},
-    // Birth date, sysop name and alias are taken only once the alias is there.
-    {.line = 36, .as = ReadAs::kSlot, .slot = 14, .presence = Presence::kLast, .effect = Line36},
-    {.line = 37,
-     .as = ReadAs::kRaw,
-     .n = 5,
-     .field = Field::kEventTime,
-     .presence = Presence::kLast},
-    {.line = 38,
-     .as = ReadAs::kSpecial,
-     .field = Field::kErrorCorrecting,
-     .presence = Presence::kLast,
-     .effect =
-         [](const LineRead& r) {
-           r.door.ErrorCorrecting = !r.line.empty() && (r.line[0] == 'y' || r.line[0] == 'Y');
-           return true;
-         }},
-    {.line = 39, .as = ReadAs::kSlot, .slot = 7, .presence = Presence::kLast},
-    {.line = 40, .as = ReadAs::kSlot, .slot = 13, .presence = Presence::kLast},
-    {.line = 41, .as = ReadAs::kSlot, .slot = 14, .presence = Presence::kLast},
-    {.line = 42, .as = ReadAs::kSlot, .slot = 15, .presence = Presence::kLast},
-    {.line = 43, .as = ReadAs::kSlot, .slot = 16, .presence = Presence::kLast},
-    {.line = 44,
-     .as = ReadAs::kRaw,
-     .n = 5,
-     .field = Field::kLogonTime,
-     .presence = Presence::kLast},
-    {.line = 45,
-     .as = ReadAs::kRaw,
-     .n = 5,
-     .field = Field::kLastCallTime,
-     .presence = Presence::kLast},
-    {.line = 46, .as = ReadAs::kSlot, .slot = 18, .presence = Presence::kLast},
-    {.line = 47, .as = ReadAs::kSlot, .slot = 19, .presence = Presence::kLast},
-    {.line = 48,
-     .as = ReadAs::kWidened,
-     .field = Field::kUploadKBytes,
-     .presence = Presence::kLast},
-    {.line = 49,
-     .as = ReadAs::kWidened,
-     .field = Field::kDownloadKBytes,
-     .presence = Presence::kLast},
-    {.line = 50,
-     .as = ReadAs::kText,
-     .n = 79,
-     .field = Field::kUserComment,
-     .presence = Presence::kLast},
-    {.line = 51, .as = ReadAs::kSlot, .slot = 20, .presence = Presence::kLast},
-    {.line = 52,
-     .as = ReadAs::kNumber,
-     .field = Field::kMessagesPosted,
-     .presence = Presence::kLast,
-     .effect =
-         [](const LineRead& r) {
-           r.door.InfoFileKind = kDoorSysFull;
-           return true;
-         }},
-};
-
-const LayoutRow kDoorSysShortLayout[] = {
-    {.line = 1, .as = ReadAs::kName, .n = 35, .field = Field::kUserName},
-    {.line = 2, .as = ReadAs::kPortDigit, .n = 0, .field = Field::kComPort},
-    {.line = 3,
-     .as = ReadAs::kLongNumber,
-     .field = Field::kModemBPS,
-     .effect =
-         [](const LineRead& r) {
-           if (r.door.ComPort == -1) r.door.ModemBPS = 0;
-           return true;
-         }},
-    {.line = 4, .as = ReadAs::kNumber, .field = Field::kTimeLeft},
-    {.line = 5,
-     .as = ReadAs::kSpecial,
-     .field = Field::kANSI,
-     .effect =
-         [](const LineRead& r) {
-           r.door.ANSI = !r.line.empty() && r.line[0] == 'G' ? 1 : 0;
-           return true;
-         }},
-};
-
 // Line 5 goes back in the form it was read in.
 std::string Line5Text(const DoorContext& d) {
   switch (d.DoorSysLine5Form) {
@@ -190,82 +73,183 @@ std::string GraphicsText(const DoorContext& d) {
 }
 
 // At exit: lines 1 to 31 for a file read with fewer than 52 lines, else all.
-const auto& L = kDoorSysLayout;
-const WriteRow kDoorSysWrite[] = {
+constexpr LayoutRow kDoorSysLayout[] = {
     {.line = 1,
+     .as = ReadAs::kPortDigit,
+     .n = 3,
      .field = Field::kComPort,
-     .format = "COM%d:\n",
-     .as = WriteAs::kPlusOne,
-     .local = "COM0:\n"},
-    Kept(L[1]),
-    Kept(L[2]),
-    Written(L[3], "%u\n"),
-    {.line = 5, .text = Line5Text},
-    Kept(L[5]),
-    Kept(L[6]),
-    Kept(L[7]),
-    Kept(L[8]),
-    Written(L[9], "%s\n", WriteAs::kCapitals),
-    Written(L[10], "%s\n"),
-    Written(L[11], "%s\n"),
-    Written(L[12], "%s\n"),
-    Written(L[13], "%s\n"),
-    Written(L[14], "%u\n"),
-    Written(L[15], "%d\n", WriteAs::kSigned16),
-    Written(L[16], "%s\n"),
-    {.line = 18, .field = Field::kTimeLeft, .format = "%u\n", .as = WriteAs::kTimesSixty},
-    Written(L[18], "%d\n"),
-    {.line = 20, .text = GraphicsText},
-    Written(L[20], "%d\n"),
-    Kept(L[21]),
-    Kept(L[22]),
-    Kept(L[23]),
-    Written(L[24], "%s\n"),
-    Written(L[25], "%u\n"),
-    Kept(L[26]),
-    Written(L[27], "%u\n", WriteAs::kLow16),
-    Written(L[28], "%u\n", WriteAs::kLow16),
-    Written(L[29], "%u\n", WriteAs::kLow16),
-    Kept(L[30]),
-    {.line = 32, .field = Field::kBirthDate, .format = "%s\n"},
-    Kept(L[32]),
-    Kept(L[33]),
-    {.line = 35, .field = Field::kSysopName, .format = "%s\n"},
-    {.line = 36, .field = Field::kAlias, .format = "%s\n", .as = WriteAs::kCapitals},
-    Written(L[36], "%s\n"),
+     .write = {.format = "COM%d:\n", .as = WriteAs::kPlusOne, .local = "COM0:\n"}},
+    {.line = 2, .as = ReadAs::kSlot, .slot = 0, .write = kKept},
+    {.line = 3, .as = ReadAs::kSlot, .slot = 1, .write = kKept},
+    {.line = 4, .as = ReadAs::kNumber, .field = Field::kNode, .write = {"%u\n"}},
+    {.line = 5,
+     .as = ReadAs::kSpecial,
+     .field = Field::kModemBPS,
+     .effect = Line5,
+     .write = {.text = Line5Text}},
+    {.line = 6, .as = ReadAs::kSlot, .slot = 3, .write = kKept},
+    {.line = 7, .as = ReadAs::kSlot, .slot = 4, .write = kKept},
+    {.line = 8, .as = ReadAs::kSlot, .slot = 5, .write = kKept},
+    {.line = 9, .as = ReadAs::kSlot, .slot = 22, .write = kKept},
+    {.line = 10,
+     .as = ReadAs::kName,
+     .n = 35,
+     .field = Field::kUserName,
+     .write = {"%s\n", WriteAs::kCapitals}},
+    {.line = 11, .as = ReadAs::kText, .n = 25, .field = Field::kCity, .write = {"%s\n"}},
+    {.line = 12, .as = ReadAs::kName, .n = 12, .field = Field::kHomePhone, .write = {"%s\n"}},
+    {.line = 13, .as = ReadAs::kName, .n = 12, .field = Field::kDataPhone, .write = {"%s\n"}},
+    {.line = 14, .as = ReadAs::kText, .n = 15, .field = Field::kPassword, .write = {"%s\n"}},
+    {.line = 15, .as = ReadAs::kNumber, .field = Field::kSecurity, .write = {"%u\n"}},
+    {.line = 16,
+     .as = ReadAs::kWidened,
+     .field = Field::kNumberOfCalls,
+     .write = {"%d\n", WriteAs::kSigned16}},
+    {.line = 17, .as = ReadAs::kName, .n = 8, .field = Field::kLastCallDate, .write = {"%s\n"}},
+    // Seconds left: line 19 holds the minutes, which go back here as seconds too.
+    {.line = 18,
+     .as = ReadAs::kSkipped,
+     .write = {.format = "%u\n", .as = WriteAs::kTimesSixty, .field = Field::kTimeLeft}},
+    {.line = 19, .as = ReadAs::kNumber, .field = Field::kTimeLeft, .write = {"%d\n"}},
+    {.line = 20,
+     .as = ReadAs::kSpecial,
+     .field = Field::kANSI,
+     .effect = Line20,
+     .write = {.text = GraphicsText}},
+    {.line = 21, .as = ReadAs::kNumber, .field = Field::kScreenLength, .write = {"%d\n"}},
+    {.line = 22, .as = ReadAs::kSlot, .slot = 8, .write = kKept},
+    // A conference list too long for its slot keeps one line (see Keep).
+    {.line = 23, .as = ReadAs::kSlot, .slot = 9, .write = kKept},
+    {.line = 24, .as = ReadAs::kSlot, .slot = 10, .effect = Line24, .write = kKept},
+    {.line = 25, .as = ReadAs::kName, .n = 8, .field = Field::kExpiryDate, .write = {"%s\n"}},
+    {.line = 26, .as = ReadAs::kNumber, .field = Field::kUserNumber, .write = {"%u\n"}},
+    {.line = 27, .as = ReadAs::kSlot, .slot = 6, .write = kKept},
+    {.line = 28,
+     .as = ReadAs::kWidened,
+     .field = Field::kUploads,
+     .write = {"%u\n", WriteAs::kLow16}},
+    {.line = 29,
+     .as = ReadAs::kWidened,
+     .field = Field::kDownloads,
+     .write = {"%u\n", WriteAs::kLow16}},
+    {.line = 30,
+     .as = ReadAs::kWidened,
+     .field = Field::kTodayKBytes,
+     .write = {"%u\n", WriteAs::kLow16}},
+    {.line = 31, .as = ReadAs::kSlot, .slot = 21, .write = kKept},
+    // Lines 32, 35 and 36 go back from the fields line 36 takes them into.
+    {.line = 32,
+     .as = ReadAs::kSlot,
+     .slot = 7,
+     .presence = Presence::kOptional,
+     .write = {.format = "%s\n", .field = Field::kBirthDate}},
+    {.line = 33, .as = ReadAs::kSlot, .slot = 11, .presence = Presence::kOptional, .write = kKept},
+    {.line = 34, .as = ReadAs::kSlot, .slot = 12, .presence = Presence::kOptional, .write = kKept},
+    {.line = 35,
+     .as = ReadAs::kSlot,
+     .slot = 13,
+     .presence = Presence::kOptional,
+     .write = {.format = "%s\n", .field = Field::kSysopName}},
+    // Birth date, sysop name and alias are taken only once the alias is there.
+    {.line = 36,
+     .as = ReadAs::kSlot,
+     .slot = 14,
+     .presence = Presence::kLast,
+     .effect = Line36,
+     .write = {.format = "%s\n", .as = WriteAs::kCapitals, .field = Field::kAlias}},
+    {.line = 37,
+     .as = ReadAs::kRaw,
+     .n = 5,
+     .field = Field::kEventTime,
+     .presence = Presence::kLast,
+     .write = {"%s\n"}},
     {.line = 38,
+     .as = ReadAs::kSpecial,
      .field = Field::kErrorCorrecting,
-     .format = "Y\n",
-     .as = WriteAs::kFlag,
-     .otherwise = "N\n"},
-    Kept(L[38]),
-    Kept(L[39]),
-    Kept(L[40]),
-    Kept(L[41]),
-    Kept(L[42]),
-    Written(L[43], "%s\n"),
-    Written(L[44], "%s\n"),
-    Kept(L[45]),
-    Kept(L[46]),
-    Written(L[47], "%u\n", WriteAs::kLow16),
-    Written(L[48], "%u\n", WriteAs::kLow16),
-    Written(L[49], "%s\n"),
-    Kept(L[50]),
-    Written(L[51], "%u\n"),
+     .presence = Presence::kLast,
+     .effect =
+         [](const LineRead& r) {
+           r.door.ErrorCorrecting = !r.line.empty() && (r.line[0] == 'y' || r.line[0] == 'Y');
+           return true;
+         },
+     .write = {.format = "Y\n", .as = WriteAs::kFlag, .otherwise = "N\n"}},
+    {.line = 39, .as = ReadAs::kSlot, .slot = 7, .presence = Presence::kLast, .write = kKept},
+    {.line = 40, .as = ReadAs::kSlot, .slot = 13, .presence = Presence::kLast, .write = kKept},
+    {.line = 41, .as = ReadAs::kSlot, .slot = 14, .presence = Presence::kLast, .write = kKept},
+    {.line = 42, .as = ReadAs::kSlot, .slot = 15, .presence = Presence::kLast, .write = kKept},
+    {.line = 43, .as = ReadAs::kSlot, .slot = 16, .presence = Presence::kLast, .write = kKept},
+    {.line = 44,
+     .as = ReadAs::kRaw,
+     .n = 5,
+     .field = Field::kLogonTime,
+     .presence = Presence::kLast,
+     .write = {"%s\n"}},
+    {.line = 45,
+     .as = ReadAs::kRaw,
+     .n = 5,
+     .field = Field::kLastCallTime,
+     .presence = Presence::kLast,
+     .write = {"%s\n"}},
+    {.line = 46, .as = ReadAs::kSlot, .slot = 18, .presence = Presence::kLast, .write = kKept},
+    {.line = 47, .as = ReadAs::kSlot, .slot = 19, .presence = Presence::kLast, .write = kKept},
+    {.line = 48,
+     .as = ReadAs::kWidened,
+     .field = Field::kUploadKBytes,
+     .presence = Presence::kLast,
+     .write = {"%u\n", WriteAs::kLow16}},
+    {.line = 49,
+     .as = ReadAs::kWidened,
+     .field = Field::kDownloadKBytes,
+     .presence = Presence::kLast,
+     .write = {"%u\n", WriteAs::kLow16}},
+    {.line = 50,
+     .as = ReadAs::kText,
+     .n = 79,
+     .field = Field::kUserComment,
+     .presence = Presence::kLast,
+     .write = {"%s\n"}},
+    {.line = 51, .as = ReadAs::kSlot, .slot = 20, .presence = Presence::kLast, .write = kKept},
+    {.line = 52,
+     .as = ReadAs::kNumber,
+     .field = Field::kMessagesPosted,
+     .presence = Presence::kLast,
+     .effect =
+         [](const LineRead& r) {
+           r.door.InfoFileKind = kDoorSysFull;
+           return true;
+         },
+     .write = {"%u\n"}},
 };
+static_assert(WritesEveryLine(kDoorSysLayout), "every DOOR.SYS line is written back");
 
-const auto& S = kDoorSysShortLayout;
-const WriteRow kDoorSysShortWrite[] = {
-    Written(S[0], "%s\n"),
+constexpr LayoutRow kDoorSysShortLayout[] = {
+    {.line = 1, .as = ReadAs::kName, .n = 35, .field = Field::kUserName, .write = {"%s\n"}},
     {.line = 2,
+     .as = ReadAs::kPortDigit,
+     .n = 0,
      .field = Field::kComPort,
-     .format = "%d\n",
-     .as = WriteAs::kPlusOne,
-     .local = "-1\n"},
-    Written(S[2], "%lu\n"),
-    Written(S[3], "%d\n"),
-    {.line = 5, .field = Field::kANSI, .format = "G\n", .as = WriteAs::kFlag, .otherwise = "M\n"},
+     .write = {.format = "%d\n", .as = WriteAs::kPlusOne, .local = "-1\n"}},
+    {.line = 3,
+     .as = ReadAs::kLongNumber,
+     .field = Field::kModemBPS,
+     .effect =
+         [](const LineRead& r) {
+           if (r.door.ComPort == -1) r.door.ModemBPS = 0;
+           return true;
+         },
+     .write = {"%lu\n"}},
+    {.line = 4, .as = ReadAs::kNumber, .field = Field::kTimeLeft, .write = {"%d\n"}},
+    {.line = 5,
+     .as = ReadAs::kSpecial,
+     .field = Field::kANSI,
+     .effect =
+         [](const LineRead& r) {
+           r.door.ANSI = !r.line.empty() && r.line[0] == 'G' ? 1 : 0;
+           return true;
+         },
+     .write = {.format = "G\n", .as = WriteAs::kFlag, .otherwise = "M\n"}},
 };
+static_assert(WritesEveryLine(kDoorSysShortLayout), "every short DOOR.SYS line is written back");
 
 }  // namespace
 
@@ -288,15 +272,15 @@ std::span<const LayoutRow> DoorSysShortLayout() {
   return kDoorSysShortLayout;
 }
 
-std::span<const WriteRow> DoorSysWriteTable() {
-  return kDoorSysWrite;
+std::span<const LayoutRow> DoorSysWriteTable() {
+  return kDoorSysLayout;
 }
 
-std::span<const WriteRow> DoorSysShortWriteTable() {
-  return kDoorSysShortWrite;
+std::span<const LayoutRow> DoorSysShortWriteTable() {
+  return kDoorSysShortLayout;
 }
 
-bool ReadDoorSys(platform::File& file, DoorContext& door) {
+bool ReadDoorSys(const platform::ByteSource& file, DoorContext& door) {
   InfoFileReader reader(file);
   std::string first;
   if (!reader.Read(first)) return false;

@@ -44,7 +44,7 @@ std::span<const LayoutRow> DorinfoLayout() {
   return kDorinfoLayout;
 }
 
-bool ReadDorinfo(platform::File& file, DoorContext& door) {
+bool ReadDorinfo(const platform::ByteSource& file, DoorContext& door) {
   door.InfoFileKind = kDorinfo;
   return InfoFileReader(file).ReadLayout(kDorinfoLayout, door);
 }

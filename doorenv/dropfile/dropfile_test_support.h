@@ -19,6 +19,8 @@
 
 #include "doorenv/context/door_context.h"
 #include "doorenv/dropfile/info_formats.h"
+#include "platform/memory_file.h"
+#include "platform/memory_file_system.h"
 #include "platform/share_file.h"
 #include "platform/test_support.h"
 
@@ -125,16 +127,17 @@ inline DoorContext FreshContext() {
   return DoorContext{};
 }
 
-// Reads a text through one format's reader; nothing when the read fails.
+// Reads a file through one format's reader; nothing when the read fails.
+inline std::optional<DoorContext> ReadThrough(InfoFormatReader read,
+                                              const platform::ByteSource& file,
+                                              DoorContext door = FreshContext()) {
+  if (!read(file, door)) return std::nullopt;
+  return door;
+}
+
 inline std::optional<DoorContext> ReadThrough(InfoFormatReader read, std::string_view text,
                                               DoorContext door = FreshContext()) {
-  TempDir dir;
-  const std::string path = dir / "INFO";
-  WriteFile(path, text);
-  auto file = platform::File::Open(path, platform::Access::kRead, platform::Share::kCompat);
-  if (!file) throw std::runtime_error("cannot open fixture");
-  if (!read(*file, door)) return std::nullopt;
-  return door;
+  return ReadThrough(read, platform::MemoryFile(text), std::move(door));
 }
 
 struct ChildResult {

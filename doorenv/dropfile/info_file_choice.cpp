@@ -19,8 +19,8 @@ std::optional<std::size_t> FormatNamedBy(std::string_view path) {
   return std::nullopt;
 }
 
-std::optional<std::size_t> ChooseInfoFile(DoorContext& door) {
-  if (IsReadableFile(door.BBSDir)) {
+std::optional<std::size_t> ChooseInfoFile(DoorContext& door, const platform::FileSystem& files) {
+  if (IsReadableFile(door.BBSDir, files)) {
     if (auto index = FormatNamedBy(door.BBSDir)) {
       door.InfoFilePath = door.BBSDir;
       door.InfoFileDir.Clear();  // EXITINFO.BBS is then looked for here
@@ -30,16 +30,16 @@ std::optional<std::size_t> ChooseInfoFile(DoorContext& door) {
   const auto names = InfoFileNames(door.Node);
   // JoinPath passes over directories whose paths would not fit, so what is
   // found always fits InfoFilePath and InfoFileDir.
-  const auto found = FindInfoFile(names, door.BBSDir);
+  const auto found = FindInfoFile(names, door.BBSDir, files);
   if (!found) return std::nullopt;
   door.InfoFilePath = found->path;
   door.InfoFileDir = found->directory;
   return found->index;
 }
 
-bool ChooseAndReadInfoFile(DoorContext& door) {
-  const auto index = ChooseInfoFile(door);
-  if (index && ReadInfoFile(*index, door)) return true;
+bool ChooseAndReadInfoFile(DoorContext& door, const platform::FileSystem& files) {
+  const auto index = ChooseInfoFile(door, files);
+  if (index && ReadInfoFile(*index, door, files)) return true;
   door.InfoFileKind = kNoInfoFile;
   return false;
 }

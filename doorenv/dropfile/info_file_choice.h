@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "doorenv/context/door_context.h"
+#include "platform/file_system.h"
 
 namespace doorenv {
 
@@ -18,10 +19,13 @@ std::optional<std::size_t> FormatNamedBy(std::string_view path);
 // index: BBSDir itself when it names a readable information file, else the
 // search over BBSDir, the current directory and the RA, QUICK, PCB and BBS
 // directories. Nothing when no file is found.
-std::optional<std::size_t> ChooseInfoFile(DoorContext& door);
+std::optional<std::size_t> ChooseInfoFile(
+    DoorContext& door, const platform::FileSystem& files = platform::RealFileSystem());
 
 // Chooses and reads the information file; false when none is found, it does
-// not open or a required line is missing (InfoFileKind is then 100).
-bool ChooseAndReadInfoFile(DoorContext& door);
+// not open, a required line is missing or a read failed (InfoFileKind is
+// then 100).
+bool ChooseAndReadInfoFile(DoorContext& door,
+                           const platform::FileSystem& files = platform::RealFileSystem());
 
 }  // namespace doorenv

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <utility>
 
@@ -45,6 +44,28 @@ TEST(InfoFiles, CutAfterEachLineFailsOnlyForARequiredLine) {
       const auto d = test::ReadThrough(format.read, test::FirstLines(format.text, kept));
       EXPECT_EQ(d.has_value(), kept >= format.required);
     }
+  }
+}
+
+TEST(InfoFiles, ReadErrorAfterAnyLineFailsTheRead) {
+  // A cut file may still read (its missing lines optional); one whose read
+  // fails part-way never does, for the lines past the error are unknown, not
+  // missing, and the file written back at exit would lose them.
+  for (const auto& format : kFormats) {
+    const int lines = test::LineCount(format.text);
+    for (int kept = 0; kept < lines; ++kept) {
+      SCOPED_TRACE(std::string(format.name) + " error after line " + std::to_string(kept));
+      const std::uint64_t at = test::FirstLines(format.text, kept).size();
+      const auto d = test::ReadThrough(
+          format.read, platform::MemoryFile(format.text).ShortReadAt(at).FailReadAt(at));
+      EXPECT_FALSE(d.has_value());
+    }
+    // Past the last line the reader has what it needs: no read reaches it.
+    const std::uint64_t end = format.text.size();
+    EXPECT_TRUE(test::ReadThrough(
+                    format.read, platform::MemoryFile(format.text).ShortReadAt(end).FailReadAt(end))
+                    .has_value())
+        << format.name;
   }
 }
 
@@ -142,15 +163,27 @@ TEST_F(ChosenFile, FileLockedByTheBoardCannotBeRead) {
   EXPECT_EQ(door_.InfoFileKind, kNoInfoFile);
 }
 
-TEST_F(ChosenFile, FileWithoutReadPermission) {
-  if (::geteuid() == 0) {
-    // Root reads a file whatever its mode bits say; the locked-file case
-    // above covers a file that will not open.
-    GTEST_SKIP() << "running as root: mode 000 does not stop reading";
-  }
-  test::WriteFile(dir_ / "DOOR.SYS", "COM1:\r\n" + Numbered(51));
-  ASSERT_EQ(::chmod((dir_ / "DOOR.SYS").c_str(), 0), 0);
-  EXPECT_FALSE(ChooseAndReadInfoFile(door_));
+TEST(ChosenFileInMemory, FileThatDoesNotOpenIsPassedOver) {
+  // As one without read permission: it is there, newest, and does not open.
+  test::ScopedEnv ra{"RA", std::nullopt}, quick{"QUICK", std::nullopt}, pcb{"PCB", std::nullopt},
+      bbs{"BBS", std::nullopt};
+  platform::MemoryFileSystem files;
+  DoorContext door = test::FreshContext();
+  door.Node = 1;
+  door.BBSDir = "C:\\BBS";
+  files.Add("C:\\BBS\\DOOR.SYS", "COM1:\r\n" + Numbered(51), {.date = 0x2000}).FailOpen();
+  EXPECT_FALSE(ChooseAndReadInfoFile(door, files));
+  EXPECT_EQ(door.InfoFileKind, kNoInfoFile);
+
+  door.BBSDir = "C:\\BBS\\DOOR.SYS";  // named itself: searched as a directory, holding nothing
+  EXPECT_FALSE(ChooseAndReadInfoFile(door, files));
+
+  // An older file that opens is taken in its place.
+  door.BBSDir = "C:\\BBS";
+  files.Add("C:\\BBS\\DORINFO1.DEF", Numbered(12), {.date = 0x1000});
+  ASSERT_TRUE(ChooseAndReadInfoFile(door, files));
+  EXPECT_EQ(door.InfoFileKind, kDorinfo);
+  EXPECT_EQ(door.InfoFilePath, "C:\\BBS\\DORINFO1.DEF");
 }
 
 }  // namespace

@@ -42,10 +42,9 @@ std::vector<std::string> InfoFileNames(int node) {
   return names;
 }
 
-bool ReadInfoFile(std::size_t index, DoorContext& door) {
+bool ReadInfoFile(std::size_t index, DoorContext& door, const platform::FileSystem& files) {
   if (index >= std::size(kFormats)) return false;
-  auto file =
-      platform::File::Open(door.InfoFilePath, platform::Access::kRead, platform::Share::kCompat);
+  auto file = files.OpenForReading(door.InfoFilePath, platform::Share::kCompat);
   return file && kFormats[index].read(*file, door);
 }
 

@@ -10,13 +10,13 @@
 
 #include "doorenv/context/door_context.h"
 #include "doorenv/dropfile/info_layout.h"
-#include "platform/share_file.h"
+#include "platform/file_system.h"
 
 namespace doorenv {
 
 // Reads one format from an open file into the session; false when a required
-// line is missing. Sets InfoFileKind.
-using InfoFormatReader = bool (*)(platform::File& file, DoorContext& door);
+// line is missing or a read failed. Sets InfoFileKind.
+using InfoFormatReader = bool (*)(const platform::ByteSource& file, DoorContext& door);
 
 struct InfoFormat {
   std::string_view name;  // file name as searched (index 0 is made from the node)
@@ -46,17 +46,18 @@ std::string NodeDorinfoName(int node);
 std::vector<std::string> InfoFileNames(int node);
 
 // Reads the file at InfoFilePath by the format of the given index.
-bool ReadInfoFile(std::size_t index, DoorContext& door);
+bool ReadInfoFile(std::size_t index, DoorContext& door,
+                  const platform::FileSystem& files = platform::RealFileSystem());
 
 // The readers of the formats, and their line layouts.
-bool ReadDorinfo(platform::File& file, DoorContext& door);
-bool ReadDoorSys(platform::File& file, DoorContext& door);
+bool ReadDorinfo(const platform::ByteSource& file, DoorContext& door);
+bool ReadDoorSys(const platform::ByteSource& file, DoorContext& door);
 // Whether a DOOR.SYS first line (as read) starts the standard form.
 bool IsDoorSysStandardForm(std::string_view first);
-bool ReadChainTxt(platform::File& file, DoorContext& door);
-bool ReadSfdoorsDat(platform::File& file, DoorContext& door);
-bool ReadCallinfoBbs(platform::File& file, DoorContext& door);
-bool ReadDoor32Sys(platform::File& file, DoorContext& door);
+bool ReadChainTxt(const platform::ByteSource& file, DoorContext& door);
+bool ReadSfdoorsDat(const platform::ByteSource& file, DoorContext& door);
+bool ReadCallinfoBbs(const platform::ByteSource& file, DoorContext& door);
+bool ReadDoor32Sys(const platform::ByteSource& file, DoorContext& door);
 
 std::span<const LayoutRow> DorinfoLayout();
 std::span<const LayoutRow> DoorSysLayout();       // the standard form, 52 lines

@@ -98,7 +98,9 @@ bool InfoFileReader::ReadLayout(std::span<const LayoutRow> layout, DoorContext& 
   std::string line;
   for (const LayoutRow& row : layout) {
     if (!Read(line, BoundOf(row))) {
-      if (row.presence == Presence::kRequired) return false;
+      // A read error is no end of the file: what follows it is unknown, not
+      // missing, and the file written back at exit would lose it.
+      if (reader_.Failed() || row.presence == Presence::kRequired) return false;
       if (row.presence == Presence::kLast) return true;
       continue;
     }
@@ -112,7 +114,7 @@ bool InfoFileReader::ReadLayout(std::span<const LayoutRow> layout, DoorContext& 
     }
     if (row.effect && !row.effect(LineRead{door, line, *this})) return false;
   }
-  return true;
+  return !reader_.Failed();
 }
 
 }  // namespace doorenv

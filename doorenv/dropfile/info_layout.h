@@ -1,7 +1,8 @@
 #pragma once
 // Door information file layouts as tables: each row gives a line's number,
-// how it is read, its bound, the SavedLines slot it is kept in and the field
-// it sets, so the write-back at exit can walk the same rows.
+// how it is read, its bound, the SavedLines slot it is kept in, the field it
+// sets and, for the formats written back at exit, how the line is written,
+// so one list serves the read and the write.
 
 #include <cstddef>
 #include <optional>
@@ -42,6 +43,36 @@ enum class Presence : std::uint8_t {
   kLast,      // when missing reading stops there and succeeds
 };
 
+// How a field's value is turned into the write format's argument.
+enum class WriteAs : std::uint8_t {
+  kValue,       // as the field holds it
+  kCapitals,    // a text in capital letters
+  kLow16,       // the low 16 bits, unsigned
+  kSigned16,    // the low 16 bits as a signed number
+  kPlusOne,     // a port counted from 0, written from 1
+  kTimesSixty,  // minutes written as seconds
+  kFlag,        // `format` when the field is not 0, else `otherwise`
+  kKept,        // the row's SavedLines slot, exactly as kept (an empty one writes nothing)
+};
+
+// A line made from the session by code (a choice among several fields).
+using LineText = std::string (*)(const DoorContext&);
+
+// How a row's line is written back: a kept slot, a field by a printf format
+// (the row's own field unless another is named), or a text made by code. The
+// default writes nothing: the format is not written back.
+struct WriteForm {
+  const char* format = nullptr;  // printf format, line end included
+  WriteAs as = WriteAs::kValue;
+  Field field = Field::kNone;       // when the line is written from another field
+  const char* otherwise = nullptr;  // kFlag: the text when the field is 0
+  const char* local = nullptr;      // when set, the text for a session without a line
+  LineText text = nullptr;
+};
+
+// The write form of a line kept in its slot.
+constexpr WriteForm kKept{.as = WriteAs::kKept};
+
 class InfoFileReader;
 
 // What a row's effect sees: the line as read and the reader for rows that
@@ -62,7 +93,22 @@ struct LayoutRow {
   Presence presence = Presence::kRequired;
   std::size_t bound = 0;        // 0: kSlotLineBound for slots, else kInfoLineBound
   LineEffect effect = nullptr;  // runs after the row's own conversion
+  WriteForm write = {};         // at exit
 };
+
+// True when the rows number the lines 1, 2, 3 ... in order and each says
+// how its line is written back (kept lines from a slot): what a layout of a
+// format that is written back is compiled with.
+constexpr bool WritesEveryLine(std::span<const LayoutRow> rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const LayoutRow& row = rows[i];
+    if (row.line != static_cast<int>(i) + 1) return false;
+    const WriteForm& w = row.write;
+    if (w.as == WriteAs::kKept ? row.slot == kNoSlot : !w.format && !w.text) return false;
+    if (w.format && w.field == Field::kNone && row.field == Field::kNone) return false;
+  }
+  return !rows.empty();
+}
 
 // The bound a row's line is read with.
 std::size_t BoundOf(const LayoutRow& row);
@@ -70,7 +116,7 @@ std::size_t BoundOf(const LayoutRow& row);
 // Reads a door information file in text mode (CR LF is one line end).
 class InfoFileReader {
  public:
-  explicit InfoFileReader(platform::File& file)
+  explicit InfoFileReader(const platform::ByteSource& file)
       : reader_(file, platform::CarriageReturns::kDropBeforeLineFeed) {}
 
   // One line as read, line end kept; false when the file has ended.
@@ -87,7 +133,8 @@ class InfoFileReader {
   // with its line end, passing over the rest of a line cut by the read.
   void Keep(FixedText<kSavedLineLength>& slot, std::string_view line, std::size_t bound);
 
-  // Reads the rows in order; false when a required line is missing.
+  // Reads the rows in order; false when a required line is missing or a
+  // read failed.
   bool ReadLayout(std::span<const LayoutRow> layout, DoorContext& door);
 
  private:

@@ -75,12 +75,9 @@ TEST(ReadLayout, PresenceOfMissingLines) {
       {"7\r\nx\r\ny\r\n9\r\n", true, 7, "x\n", 9},
   };
   for (const auto& c : cases) {
-    test::TempDir dir;
-    test::WriteFile(dir / "F", c.text);
-    auto file = platform::File::Open(dir / "F", platform::Access::kRead, platform::Share::kCompat);
-    ASSERT_TRUE(file);
+    const platform::MemoryFile file(c.text);
     DoorContext door;
-    InfoFileReader reader(*file);
+    InfoFileReader reader(file);
     EXPECT_EQ(reader.ReadLayout(rows, door), c.read) << c.text;
     if (!c.read) continue;
     EXPECT_EQ(door.Security, c.security) << c.text;
@@ -115,12 +112,9 @@ TEST(ReadLayout, KeptLinesStayOneLine) {
       {"the last line without its line end", "a\r\nb", "a\n", "b\n", 0},
   };
   for (const auto& c : cases) {
-    test::TempDir dir;
-    test::WriteFile(dir / "F", c.text);
-    auto file = platform::File::Open(dir / "F", platform::Access::kRead, platform::Share::kCompat);
-    ASSERT_TRUE(file);
+    const platform::MemoryFile file(c.text);
     DoorContext door;
-    InfoFileReader reader(*file);
+    InfoFileReader reader(file);
     ASSERT_TRUE(reader.ReadLayout(rows, door)) << c.what;
     EXPECT_EQ(door.SavedLines[0], c.slot0) << c.what;
     EXPECT_EQ(door.SavedLines[1], c.slot1) << c.what;
@@ -137,12 +131,9 @@ TEST(ReadLayout, ALineLongerThanItsReadDoesNotShiftTheRest) {
   };
   for (const std::string& name :
        {std::string("JOHN"), std::string("JOHNATHAN Q SMITHERS"), std::string(600, 'A')}) {
-    test::TempDir dir;
-    test::WriteFile(dir / "F", name + "\r\n7\r\n");
-    auto file = platform::File::Open(dir / "F", platform::Access::kRead, platform::Share::kCompat);
-    ASSERT_TRUE(file);
+    const platform::MemoryFile file(name + "\r\n7\r\n");
     DoorContext door;
-    InfoFileReader reader(*file);
+    InfoFileReader reader(file);
     ASSERT_TRUE(reader.ReadLayout(rows, door)) << name;
     EXPECT_EQ(door.UserName.Size(), std::min<std::size_t>(name.size(), 11)) << name;
     EXPECT_EQ(door.Security, 7) << name;

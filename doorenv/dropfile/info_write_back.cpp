@@ -53,16 +53,16 @@ std::string NumberText(std::string_view letters, std::int64_t value) {
   return std::to_string(static_cast<std::uint32_t>(value));  // "u" and "lu"
 }
 
-std::string FieldLine(const WriteRow& row, const DoorContext& door) {
-  const Conversion c = Split(row.format);
+std::string FieldLine(const WriteForm& form, Field field, const DoorContext& door) {
+  const Conversion c = Split(form.format);
   std::string value;
-  if (IsTextField(row.field)) {
-    value = FieldText(door, row.field);
-    if (row.as == WriteAs::kCapitals) value = platform::UpperCase(value);
+  if (IsTextField(field)) {
+    value = FieldText(door, field);
+    if (form.as == WriteAs::kCapitals) value = platform::UpperCase(value);
     // "%c" of an empty one-character text writes nothing rather than a NUL.
     if (c.letters == "c") value = value.substr(0, 1);
   } else {
-    value = NumberText(c.letters, Adjusted(FieldNumber(door, row.field), row.as));
+    value = NumberText(c.letters, Adjusted(FieldNumber(door, field), form.as));
   }
   std::string line(c.before);
   line += value;
@@ -72,7 +72,7 @@ std::string FieldLine(const WriteRow& row, const DoorContext& door) {
 
 struct KindTable {
   std::uint8_t kind;
-  std::span<const WriteRow> (*rows)();
+  std::span<const LayoutRow> (*rows)();
   std::size_t lines;
 };
 
@@ -84,21 +84,24 @@ const KindTable kKindTables[] = {
 
 }  // namespace
 
-std::string WriteLine(const WriteRow& row, const DoorContext& door) {
-  if (row.slot != kNoSlot) return door.SavedLines[row.slot].Str();
-  if (row.local && door.ModemBPS == 0) return row.local;
-  if (row.text) return row.text(door);
-  if (row.as == WriteAs::kFlag) return FieldNumber(door, row.field) ? row.format : row.otherwise;
-  return FieldLine(row, door);
+std::string WriteLine(const LayoutRow& row, const DoorContext& door) {
+  const WriteForm& form = row.write;
+  if (form.as == WriteAs::kKept) return row.slot == kNoSlot ? "" : door.SavedLines[row.slot].Str();
+  if (form.local && door.ModemBPS == 0) return form.local;
+  if (form.text) return form.text(door);
+  if (!form.format) return {};  // a format that is not written back
+  const Field field = form.field != Field::kNone ? form.field : row.field;
+  if (form.as == WriteAs::kFlag) return FieldNumber(door, field) ? form.format : form.otherwise;
+  return FieldLine(form, field, door);
 }
 
-std::string WriteLayout(std::span<const WriteRow> rows, const DoorContext& door) {
+std::string WriteLayout(std::span<const LayoutRow> rows, const DoorContext& door) {
   std::string text;
-  for (const WriteRow& row : rows) text += WriteLine(row, door);
+  for (const LayoutRow& row : rows) text += WriteLine(row, door);
   return platform::ToTextMode(text);
 }
 
-std::optional<std::span<const WriteRow>> WriteTableOfKind(std::uint8_t kind) {
+std::optional<std::span<const LayoutRow>> WriteTableOfKind(std::uint8_t kind) {
   for (const auto& table : kKindTables) {
     if (table.kind == kind) return table.rows().first(table.lines);
   }

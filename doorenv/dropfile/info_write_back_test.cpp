@@ -259,13 +259,15 @@ TEST_F(WriteBack, FilesThatAreNotWrittenBackStayAsTheBoardWroteThem) {
 TEST_F(WriteBack, AFileThatCannotBeOpenedForWritingIsPassedOver) {
   DoorContext door = Read("DOOR.SYS", kDoorSysIndex, Dos(kShortLines));
   door.TimeLeft = 1;
-  ::chmod(path_.c_str(), 0444);
-  if (::geteuid() != 0) {
-    EXPECT_FALSE(RewriteInfoFile(door));
-    EXPECT_EQ(Written(), Dos(kShortLines));
-  }
-  // One the board removed meanwhile is made anew.
+  // A directory in its place since the read: it opens for writing for
+  // nobody, root included.
   ::unlink(path_.c_str());
+  test::MakeDir(path_);
+  EXPECT_FALSE(RewriteInfoFile(door));
+  EXPECT_EQ(test::Entries(dir_.path()), (std::set<std::string>{"DOOR.SYS"}));
+  EXPECT_EQ(test::Entries(path_), (std::set<std::string>{}));
+  // One the board removed meanwhile is made anew.
+  ::rmdir(path_.c_str());
   EXPECT_TRUE(RewriteInfoFile(door));
   EXPECT_EQ(Written(), Dos(With(kShortLines, {{1, "John Smith"}, {4, "1"}})));
 }
@@ -299,7 +301,7 @@ TEST_F(WriteBack, FaultsMidWriteLeaveTheOldFileWhole) {
 TEST(WriteTables, LinesAreNumberedInOrder) {
   const struct {
     const char* name;
-    std::span<const WriteRow> rows;
+    std::span<const LayoutRow> rows;
     std::size_t lines;
   } tables[] = {
       {"DOOR.SYS", DoorSysWriteTable(), 52},

@@ -58,12 +58,13 @@ void StoreList(const DoorContext& door, std::vector<char>& image) {
 }
 
 // Reads the given part of the image; false unless all of it arrived.
-bool ReadPart(platform::File& file, std::vector<char>& image, std::size_t from, std::size_t count) {
+bool ReadPart(const platform::ByteSource& file, std::vector<char>& image, std::size_t from,
+              std::size_t count) {
   return file.ReadAt(from, std::span<char>(image).subspan(from, count)) ==
          static_cast<std::ptrdiff_t>(count);
 }
 
-bool ReadRecord(platform::File& file, std::uint64_t size, const ExitInfoLayout& layout,
+bool ReadRecord(const platform::ByteSource& file, std::uint64_t size, const ExitInfoLayout& layout,
                 DoorContext& door) {
   std::vector<char> image(layout.length, '\0');  // what a short file lacks goes back as zeros
   const std::size_t first =
@@ -89,11 +90,11 @@ void Release(DoorContext& door) {
 
 }  // namespace
 
-void ReadExitInfo(DoorContext& door) {
+void ReadExitInfo(DoorContext& door, const platform::FileSystem& files) {
   door.ExitInfoRead = 0;
   const auto path = ExitInfoPath(door);
   if (!path) return;
-  auto file = platform::File::Open(*path, platform::Access::kRead, platform::Share::kCompat);
+  auto file = files.OpenForReading(*path, platform::Share::kCompat);
   if (!file) return;
   const auto size = file->Size();
   const ExitInfoLayout* layout = size ? ExitInfoLayoutForSize(*size) : nullptr;

@@ -4,6 +4,7 @@
 // written back once at exit.
 
 #include "doorenv/context/door_context.h"
+#include "platform/file_system.h"
 #include "platform/replace_file.h"
 
 namespace doorenv {
@@ -11,9 +12,10 @@ namespace doorenv {
 // Reads JoinPath(InfoFileDir, "EXITINFO.BBS") when there is one: takes the
 // caller's fields, keeps the image for the exit and sets ExitInfoRead and
 // InfoFileKind (1, 8, 2 or 11 by the file's size). A file shorter than its
-// layout needs is treated as absent. Whenever the file opened, PagePausing
-// follows bit 2 of UserAttributes.
-void ReadExitInfo(DoorContext& door);
+// layout needs, or whose read fails, is treated as absent. Whenever the file
+// opened, PagePausing follows bit 2 of UserAttributes.
+void ReadExitInfo(DoorContext& door,
+                  const platform::FileSystem& files = platform::RealFileSystem());
 
 // With ExitInfoRead set: stores the session's fields into the image and
 // replaces the file with its old bytes overlaid by the image, so the file

@@ -5,6 +5,7 @@
 
 #include "doorenv/dropfile/exit_test_support.h"
 #include "doorenv/exitinfo/exit_info_layout.h"
+#include "platform/file_info.h"
 
 namespace doorenv {
 namespace {
@@ -271,6 +272,11 @@ class ExitInfo : public ::testing::Test {
     return door;
   }
   std::string Path() const { return dir_ / "EXITINFO.BBS"; }
+  // The record where the session looks for it, held in memory: for what
+  // only reads it.
+  platform::MemoryFile& Hold(platform::MemoryFileSystem& files, std::string_view bytes) const {
+    return files.Add(Path(), bytes);
+  }
   test::TempDir dir_;
   DoorContext door_;
 };
@@ -362,8 +368,9 @@ TEST_F(ExitInfo, StringMappings) {
     DoorContext door = Fresh();
     std::string bytes = Record(476).bytes();
     bytes.replace(241, c.bytes.size(), c.bytes);
-    test::WriteFile(Path(), bytes);
-    ReadExitInfo(door);
+    platform::MemoryFileSystem files;
+    Hold(files, bytes);
+    ReadExitInfo(door, files);
     EXPECT_EQ(door.UserName, c.name) << int(static_cast<unsigned char>(c.bytes[0]));
   }
 }
@@ -371,8 +378,9 @@ TEST_F(ExitInfo, StringMappings) {
 TEST_F(ExitInfo, SpeedAtOffsetZeroIsSignedOnlyInTheBaseBlock) {
   for (const std::size_t size : {476u, 2363u}) {
     DoorContext door = Fresh();
-    test::WriteFile(Path(), Record(size).U16(0, 38400).bytes());
-    ReadExitInfo(door);
+    platform::MemoryFileSystem files;
+    Hold(files, Record(size).U16(0, 38400).bytes());
+    ReadExitInfo(door, files);
     EXPECT_EQ(door.ModemBPS, size == 476 ? kNegative38400 : 38400u) << size;
   }
 }
@@ -413,16 +421,65 @@ TEST_F(ExitInfo, PagePausingFollowsTheAttributesWheneverTheFileOpened) {
   for (const auto& c : cases) {
     DoorContext door = Fresh();
     door.PagePausing = 9;
+    platform::MemoryFileSystem files;
     if (c.attributes != -2) {
       Record r(c.size);
       if (c.size > 360) r.Byte(360, static_cast<unsigned>(c.attributes));
-      test::WriteFile(Path(), r.bytes());
-    } else {
-      ::unlink(Path().c_str());
+      Hold(files, r.bytes());
     }
-    ReadExitInfo(door);
+    ReadExitInfo(door, files);
     EXPECT_EQ(door.PagePausing, c.pausing) << c.size << " " << c.attributes;
   }
+}
+
+TEST_F(ExitInfo, ReadFailuresLeaveTheRecordUnused) {
+  // Fewer bytes than the layout needs, however they fell short: the record
+  // is not used and not written back; PagePausing still follows the
+  // attributes whenever the file opened.
+  const Record large = Record(2363).Str(241, "LARGE NAME");
+  Record base(1493);
+  PutBase(base);
+  const struct {
+    const char* what;
+    platform::MemoryFile file;
+    std::string name;  // after the read: what the text file gave, or what the record did
+    std::uint8_t pausing;
+  } cases[] = {
+      {"kind 1 cut short", platform::MemoryFile(Record(476).bytes()).ShortReadAt(300), "", 4},
+      {"kind 1 read error", platform::MemoryFile(Record(476).bytes()).FailReadAt(475), "", 4},
+      {"kind 11 read error", platform::MemoryFile(large.bytes()).FailReadAt(2000), "", 4},
+      {"size unknown", platform::MemoryFile(large.bytes()).FailSize(), "", 4},
+      // Kind 2 takes its base block before the second part is read.
+      {"kind 2 cut after its base block", platform::MemoryFile(base.bytes()).ShortReadAt(1000),
+       "JOHN SMITH", 4},
+      {"does not open", platform::MemoryFile(base.bytes()).FailOpen(), "", 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::MemoryFileSystem files;
+    files.Add(Path(), c.file);
+    DoorContext door = Fresh();
+    door.PagePausing = 9;
+    ReadExitInfo(door, files);
+    EXPECT_EQ(door.ExitInfoRead, 0);
+    EXPECT_EQ(door.InfoFileKind, kDoorSysFull);
+    EXPECT_TRUE(door.ExitInfoRecord.empty());
+    EXPECT_EQ(door.UserName, c.name);
+    EXPECT_EQ(door.PagePausing, c.pausing);
+    EXPECT_FALSE(WriteExitInfo(door));
+  }
+
+  // A file longer than its layout: the bytes behind the record are never
+  // read, so a fault there does not matter.
+  platform::MemoryFileSystem files;
+  Record list(700);
+  PutBase(list);
+  Hold(files, list.bytes()).FailReadAt(650);
+  DoorContext door = Fresh();
+  ReadExitInfo(door, files);
+  EXPECT_EQ(door.ExitInfoRead, 1);
+  EXPECT_EQ(door.InfoFileKind, kExitInfoList);
+  EXPECT_EQ(door.UserName, "JOHN SMITH");
 }
 
 TEST_F(ExitInfo, AFileThatCannotBeUpdatedIsLeftAlone) {
@@ -430,13 +487,15 @@ TEST_F(ExitInfo, AFileThatCannotBeUpdatedIsLeftAlone) {
   test::WriteFile(Path(), board.bytes());
   DoorContext door = Fresh();
   ReadExitInfo(door);
-  ::chmod(Path().c_str(), 0444);
-  door.TimeLeft = 1;
-  if (::geteuid() != 0) {  // root writes read-only files regardless
-    EXPECT_FALSE(WriteExitInfo(door));
-    EXPECT_EQ(test::ReadFile(Path()), board.bytes());
-  }
+  // A directory in its place since the read: it opens for update for nobody,
+  // root included.
   ::unlink(Path().c_str());
+  test::MakeDir(Path());
+  door.TimeLeft = 1;
+  EXPECT_FALSE(WriteExitInfo(door));
+  EXPECT_EQ(platform::TypeOf(Path()), platform::FileType::kDirectory);
+  EXPECT_EQ(test::Entries(dir_.path()), (std::set<std::string>{"EXITINFO.BBS"}));
+  ::rmdir(Path().c_str());
   door = Fresh();
   ReadExitInfo(door);
   EXPECT_FALSE(door.ExitInfoRead);

@@ -1,30 +1,23 @@
 #include "doorenv/session/connection.h"
 
-#include <algorithm>
 #include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "doorenv/session/door_record.h"
 #include "doorenv/session/exit_door.h"
-#include "platform/clock.h"
+#include "doorenv/session/session_time.h"
+#include "doorenv/session/session_watch.h"
 #include "platform/terminal_io.h"
 
 namespace doorenv {
 namespace {
-
-// Errorlevels of the session's own endings.
-constexpr int kCarrierLost = 1;
-constexpr int kTimeUsedUp = 3;
-constexpr int kInactivity = 4;
-constexpr int kOperatorReturn = 5;
 
 // How long a half-read escape sequence may wait for its next byte before it
 // counts as the Escape key, and how often a wait looks at the clocks.
 constexpr int kEscapeWaitMs = 60;
 constexpr int kWatchIntervalMs = 250;
 
+// Signals arrive with no record in hand: they mark the process's one.
 void OnHangup(int) {
   Door().HangupSignalled = 1;
 }
@@ -46,34 +39,33 @@ void Install(int signal, void (*handler)(int)) {
   sigaction(signal, &action, nullptr);
 }
 
-[[noreturn]] void EndSession(int errorlevel, bool hangUp) {
-  ExitDoor(errorlevel, hangUp);
-}
-
-// Ends the session when a signal, the time limit or inactivity says so.
-void Watch(DoorContext& door) {
-  if (door.HangupSignalled) EndSession(kCarrierLost, false);
-  if (door.TerminateSignalled) EndSession(kOperatorReturn, false);
-  const double now = platform::MonotonicSeconds();
+// Counts the time down and ends the session when the watch says so.
+void Watch(DoorContext& door, InputState input) {
   CountTimeDown(door);
-  if (now - door.SessionStart >= double(door.TimeLeftAtOpen) * 60) EndSession(kTimeUsedUp, false);
-  if (door.InactivityTimeout > 0 && now - door.LastKeyTime >= door.InactivityTimeout) {
-    EndSession(kInactivity, true);
+  if (auto ending = WatchVerdict(door, input)) {
+    EndSession(door, ending->errorlevel, ending->hangUp);
   }
 }
 
-}  // namespace
-
 // A DOOR32.SYS host may hand the caller over as an inherited telnet socket;
 // a handle that is no open socket leaves the caller on standard input and
-// output.
-static void TakeHandedOverSocket(DoorContext& door) {
+// output. WWIV on Linux writes comm type 0 even then: a socket named with
+// it while standard input is no terminal is that hand-over.
+void TakeHandedOverSocket(DoorContext& door) {
+  constexpr std::uint8_t kCommLocal = 0;
   constexpr std::uint8_t kCommTelnet = 2;
-  if (door.CommType != kCommTelnet) return;
+  const bool localForm = door.CommType == kCommLocal && !platform::IsTerminal(door.InputFd);
+  if (door.CommType != kCommTelnet && !localForm) return;
   if (!platform::IsSocket(door.CommHandle)) return;
   door.InputFd = door.OutputFd = door.CommHandle;
   door.TelnetOutput = true;
 }
+
+// How long the session's end waits for its last bytes to leave before it
+// gives them up; the exit must not hang on a caller who stopped reading.
+constexpr double kExitOutputSeconds = 5;
+
+}  // namespace
 
 void OpenConnection(DoorContext& door) {
   TakeHandedOverSocket(door);
@@ -84,23 +76,16 @@ void OpenConnection(DoorContext& door) {
   for (int fatal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGINT}) {
     Install(fatal, OnFatalSignal);
   }
-  door.LastKeyTime = platform::MonotonicSeconds();
+  door.LastKeyTime = door.SessionClock->MonotonicSeconds();
   door.TimeLeftAtOpen = door.TimeLeft;
   door.ConnectionOpen = true;
-}
-
-void CountTimeDown(DoorContext& door) {
-  if (!door.ConnectionOpen) return;
-  const auto minutes = static_cast<long>((platform::MonotonicSeconds() - door.SessionStart) / 60);
-  door.TimeLeft = static_cast<std::int16_t>(std::max(0L, door.TimeLeftAtOpen - minutes));
 }
 
 void CloseConnection(DoorContext& door) {
   door.TerminalMode.Restore();
 }
 
-void Send(std::string_view bytes) {
-  DoorContext& door = Door();
+void Send(DoorContext& door, std::string_view bytes) {
   std::string wire;
   wire.reserve(bytes.size() + 8);
   for (char c : bytes) {
@@ -108,22 +93,60 @@ void Send(std::string_view bytes) {
     if (c == '\xff' && door.TelnetOutput) wire += c;  // IAC IAC: a literal 0xFF
     wire += c;
   }
-  if (!platform::WriteFully(door.OutputFd, wire) && !door.Exiting) EndSession(kCarrierLost, false);
+  if (door.OutputStalled) return;  // nobody is reading any more
+  if (!door.Output.IsFor(door.OutputFd)) door.Output = platform::OutputLine(door.OutputFd);
+  std::string_view rest = wire;
+  const platform::Clock& clock = *door.SessionClock;
+  double lastMoved = clock.MonotonicSeconds();
+  while (!rest.empty()) {
+    switch (door.Output.WriteSome(rest, kWatchIntervalMs)) {
+      case platform::WriteStatus::kMoved:
+        lastMoved = clock.MonotonicSeconds();
+        continue;
+      case platform::WriteStatus::kFailed:
+        if (!door.Exiting) EndSession(door, kCarrierLost.errorlevel, kCarrierLost.hangUp);
+        return;
+      case platform::WriteStatus::kWaiting:
+        break;
+    }
+    // Stalled output is watched like a wait for a key: the time limit,
+    // inactivity and the signals still end the session, with its exit.
+    const double stalled = clock.MonotonicSeconds() - lastMoved;
+    if (door.Exiting) {
+      if (stalled >= kExitOutputSeconds) door.OutputStalled = true;
+      if (door.OutputStalled) return;
+      continue;
+    }
+    if (stalled >= door.OutputStallSeconds) {
+      door.OutputStalled = true;
+      EndSession(door, kCarrierLost.errorlevel, kCarrierLost.hangUp);
+    }
+    CountTimeDown(door);
+    if (auto ending = WatchVerdict(door, InputState::kOpen)) {
+      door.OutputStalled = true;  // the exit's own output would only stall again
+      EndSession(door, ending->errorlevel, ending->hangUp);
+    }
+  }
 }
 
-std::optional<std::uint8_t> NextKey(bool wait) {
-  DoorContext& door = Door();
+std::optional<std::uint8_t> NextKey(DoorContext& door, bool wait) {
+  InputState input = InputState::kOpen;
   while (true) {
     if (!door.PendingInput.empty()) {
       auto byte = static_cast<std::uint8_t>(door.PendingInput.front());
       door.PendingInput.erase(0, 1);
       if (auto key = door.Keys.Feed(byte)) {
-        door.LastKeyTime = platform::MonotonicSeconds();
+        door.LastKeyTime = door.SessionClock->MonotonicSeconds();
         return key;
       }
       continue;
     }
-    if (!door.Exiting) Watch(door);
+    if (door.Exiting) {
+      // The session's end reads what is left; it no longer ends anything.
+      if (input != InputState::kOpen) return std::nullopt;
+    } else {
+      Watch(door, input);
+    }
     const bool inEscape = door.Keys.InEscape();
     int timeout = inEscape ? kEscapeWaitMs : (wait ? kWatchIntervalMs : 0);
     unsigned char buffer[256];
@@ -142,9 +165,11 @@ std::optional<std::uint8_t> NextKey(bool wait) {
       case platform::ReadStatus::kInterrupted:
         break;
       case platform::ReadStatus::kEnd:
+        input = InputState::kEnded;
+        break;
       case platform::ReadStatus::kError:
-        if (door.Exiting) return std::nullopt;
-        EndSession(kCarrierLost, false);
+        input = InputState::kFailed;
+        break;
     }
   }
 }

@@ -16,19 +16,14 @@ namespace doorenv {
 void OpenConnection(DoorContext& door);
 
 // Sends bytes to the caller, each line feed as CR LF. A connection that
-// fails is a lost carrier.
-void Send(std::string_view bytes);
+// fails is a lost carrier (unless the session is already ending).
+void Send(DoorContext& door, std::string_view bytes);
 
 // The next key from the caller. Waiting, it watches the carrier, the
-// caller's time, keyboard inactivity and the signals, and ends the session
-// when one of them says so. Without waiting it returns nothing when no key
-// is there.
-std::optional<std::uint8_t> NextKey(bool wait);
-
-// Counts the caller's time down a whole minute at a time since the session
-// started, as the board counts it, so the time written back at exit is what
-// is left.
-void CountTimeDown(DoorContext& door);
+// caller's time, keyboard inactivity and the signals (see WatchVerdict),
+// and ends the session when one of them says so. Without waiting it returns
+// nothing when no key is there.
+std::optional<std::uint8_t> NextKey(DoorContext& door, bool wait);
 
 // Puts the terminal back as it was; safe to call more than once.
 void CloseConnection(DoorContext& door);

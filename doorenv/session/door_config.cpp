@@ -3,7 +3,6 @@
 #include "doorenv/config/config_reader.h"
 #include "doorenv/session/door_record.h"
 #include "doorenv/session/session.h"
-#include "platform/clock.h"
 
 namespace doorenv {
 
@@ -11,7 +10,7 @@ void ReadDoorConfig() {
   DoorContext& door = Door();
   door.ConfigReadInProgress = true;
   ConfigReaderState state;
-  state.startedAt = platform::LocalNow();
+  state.startedAt = door.SessionClock->LocalNow();
   ReadConfigFile(door, state);
 
   door.ConfigReadInProgress = false;

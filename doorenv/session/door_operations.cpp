@@ -52,55 +52,57 @@ std::string detail::Format(const char* format, ...) {
 
 void SetColour(std::uint8_t attribute) {
   StartSession();
-  Door().CurrentColour = attribute;
+  DoorContext& door = Door();
+  door.CurrentColour = attribute;
   std::string sgr = "\x1b[0";
   if (attribute & 0x08) sgr += ";1";
   if (attribute & 0x80) sgr += ";5";
   sgr += ";3" + std::to_string(kAnsiColour[attribute & 0x07]);
   sgr += ";4" + std::to_string(kAnsiColour[(attribute >> 4) & 0x07]) + "m";
-  Send(sgr);
+  Send(door, sgr);
 }
 
 void ClearScreen() {
   StartSession();
-  const DoorContext& door = Door();
+  DoorContext& door = Door();
   if (!(door.UserAttributes & kUserClearsScreen) && KnowsClearingChoice(door.InfoFileKind)) return;
-  Send("\x1b[2J\x1b[H");
+  Send(door, "\x1b[2J\x1b[H");
 }
 
 void SetCursor(int row, int column) {
   StartSession();
-  Send("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+  Send(Door(), "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
 }
 
 void PrintText(std::string_view text) {
   StartSession();
-  Send(text);
+  Send(Door(), text);
 }
 
 std::string InputString(std::size_t maxLength, std::uint8_t lowest, std::uint8_t highest) {
   StartSession();
+  DoorContext& door = Door();
   std::string held;
   while (true) {
-    const std::uint8_t key = *NextKey(true);
+    const std::uint8_t key = *NextKey(door, true);
     if (key == '\r') break;
     if (key == '\b') {
       if (!held.empty()) {
         held.pop_back();
-        Send("\b \b");
+        Send(door, "\b \b");
       }
     } else if (key >= lowest && key <= highest && held.size() < maxLength) {
       held.push_back(static_cast<char>(key));
-      Send(std::string_view(&held.back(), 1));
+      Send(door, std::string_view(&held.back(), 1));
     }
   }
-  Send("\n\r");
+  Send(door, "\n\r");
   return held;
 }
 
 std::uint8_t GetKey(bool wait) {
   StartSession();
-  return NextKey(wait).value_or(0);
+  return NextKey(Door(), wait).value_or(0);
 }
 
 }  // namespace doorenv

@@ -78,11 +78,21 @@ class FormatLiteral {
 template <typename... Args>
 void PrintFormatted(FormatLiteral format, const Args&... args) {
   std::tuple held{detail::PlainArgument(args)...};
+  // The format is a literal by construction (FormatLiteral is consteval), but
+  // clang cannot see through the wrapper.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wformat-security"
+#pragma clang diagnostic ignored "-Wformat-nonliteral"
+#endif
   std::apply(
       [format](const auto&... plain) {
         PrintText(detail::Format(format.Text(), detail::CArgument(plain)...));
       },
       held);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 }
 
 }  // namespace doorenv

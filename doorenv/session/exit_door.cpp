@@ -9,7 +9,7 @@
 #include "doorenv/session/connection.h"
 #include "doorenv/session/door_record.h"
 #include "doorenv/session/session.h"
-#include "platform/clock.h"
+#include "doorenv/session/session_time.h"
 #include "platform/terminal_io.h"
 
 namespace doorenv {
@@ -19,7 +19,7 @@ constexpr long kMostMinutesUsed = 0xFFFF;  // the record's field is 16 bits
 
 void SettleTime(DoorContext& door) {
   door.TimeLeft = static_cast<std::int16_t>(door.TimeLeft + door.TimeHeldBack);
-  const auto minutes = static_cast<long>((platform::MonotonicSeconds() - door.SessionStart) / 60);
+  const long minutes = MinutesUsed(door);
   // Time the operator added comes off the time used, time taken away is
   // added; more added than used leaves 0, not a wrapped 16-bit number.
   const long used = long(door.TimeUsedToday) + door.StartTimeLeft - door.TimeLeft - minutes;
@@ -40,9 +40,10 @@ void FinishSession(DoorContext& door, bool hangUp, const ExitServices& services)
   RewriteInfoFile(door, services.write);  // nothing once EXITINFO.BBS took over
   for (auto& slot : door.SavedLines) slot.Clear();
   // The caller's terminal gets its plain colours while the line is still up.
-  Send("\x1b[0m");
+  Send(door, "\x1b[0m");
   if (hangUp && door.ModemBPS != 0) {
-    (services.dropCarrier ? services.dropCarrier : platform::DropCarrier)(door.InputFd);
+    (services.dropCarrier ? services.dropCarrier : platform::DropCarrier)(door.InputFd,
+                                                                          *door.SessionClock);
   }
   CloseConnection(door);
   door.SessionStarted = false;
@@ -50,7 +51,11 @@ void FinishSession(DoorContext& door, bool hangUp, const ExitServices& services)
 
 void ExitDoor(int errorlevel, bool hangUp) {
   if (!Door().Exiting) StartSession();
-  FinishSession(Door(), hangUp);
+  EndSession(Door(), errorlevel, hangUp);
+}
+
+void EndSession(DoorContext& door, int errorlevel, bool hangUp) {
+  FinishSession(door, hangUp);
   std::exit(errorlevel);
 }
 

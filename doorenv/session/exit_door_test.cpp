@@ -10,41 +10,36 @@
 #include "doorenv/dropfile/exit_test_support.h"
 #include "doorenv/session/session.h"
 #include "doorenv/session/session_test_support.h"
-#include "platform/clock.h"
 #include "platform/environment.h"
+#include "platform/fake_clock.h"
 
 namespace doorenv {
 namespace {
 
 using test::CrLf;
-
-// A 31-line DOOR.SYS: remote on COM2 at 38400, 60 minutes left.
-std::string DoorSys(std::string_view minutes = "60") {
-  std::string text =
-      CrLf({"COM2:", "38400", "8", "1", "38400", "Y", "Y", "Y", "Y", "JOHN SMITH", "Springfield",
-            "217-555-1234", "217-555-9876", "SECRET", "100", "42", "03/14/96", "3600"});
-  text += std::string(minutes) + "\r\n";
-  text += CrLf({"GR", "24", "N", "1", "2", "12/31/99", "17", "Y", "5", "12", "250", "999999"});
-  return text;
-}
+using test::DoorSys;
 
 int dropped = 0;
 int droppedFd = -1;
-void FakeDrop(int fd) {
+void FakeDrop(int fd, const platform::Clock&) {
   ++dropped;
   droppedFd = fd;
 }
 const ExitServices kFakeLine{.dropCarrier = FakeDrop, .write = {}};
 
-// The process's session record, started from a board directory; the
-// caller's connection goes nowhere.
+// The process's session record on a fake clock, started from a board
+// directory; the caller's connection goes nowhere.
 class SessionEnd : public ::testing::Test {
  protected:
   SessionEnd() {
-    test::ResetSession();
-    Door().InputFd = Door().OutputFd = nowhere_;
+    Reset();
     dropped = 0;
     droppedFd = -1;
+  }
+  void Reset() {
+    test::ResetSession();
+    Door().InputFd = Door().OutputFd = nowhere_;
+    Door().SessionClock = &clock_;
   }
   ~SessionEnd() override {
     test::ResetSession();
@@ -64,6 +59,7 @@ class SessionEnd : public ::testing::Test {
   std::string BoardFile(const char* name) const { return board_ / name; }
 
   int nowhere_ = ::open("/dev/null", O_RDWR);
+  platform::FakeClock clock_;
   test::TempDir board_, current_;
   test::ScopedChdir here_{current_.path()};
   test::ScopedEnv task_{"TASK", std::nullopt};
@@ -85,15 +81,14 @@ TEST_F(SessionEnd, TimeIsSettledBeforeTheWriteBack) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    test::ResetSession();
-    Door().InputFd = Door().OutputFd = nowhere_;
+    Reset();
     test::WriteFile(BoardFile("DOOR.SYS"), DoorSys());
     test::WriteFile(BoardFile("EXITINFO.BBS"),
                     test::Record(476).U16(387, static_cast<unsigned>(c.usedBefore)).bytes());
     Door().MaximumDoorTime = static_cast<std::uint16_t>(c.maximum);
     DoorContext& door = Start();
     ASSERT_EQ(door.InfoFileKind, kExitInfoBasic);
-    door.SessionStart = platform::MonotonicSeconds() - 125;
+    clock_.Advance(125);
     door.TimeLeft = static_cast<std::int16_t>(c.leftAtExit);
     FinishSession(door, false, kFakeLine);
     EXPECT_EQ(door.TimeLeft, c.leftWritten);
@@ -169,8 +164,7 @@ TEST_F(SessionEnd, LineDroppedOnlyForAHangUpOfARemoteCaller) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.comLine) + (c.hangUp ? " hang-up" : ""));
-    test::ResetSession();
-    Door().InputFd = Door().OutputFd = nowhere_;
+    Reset();
     dropped = 0;
     std::string text = DoorSys();
     text.replace(0, 5, c.comLine);

@@ -15,7 +15,6 @@
 #include "doorenv/session/door_record.h"
 #include "doorenv/session/exit_door.h"
 #include "doorenv/session/time_limit.h"
-#include "platform/clock.h"
 #include "platform/environment.h"
 
 namespace doorenv {
@@ -54,7 +53,7 @@ void StartLocalSession(DoorContext& door) {
   door.InfoFileKind = kNoInfoFile;
   door.ModemBPS = 0;
   door.ANSI = 1;
-  door.TimeLeft = 60;
+  door.TimeLeft = kLocalSessionMinutes;
   if (door.ConfiguredSystemNameGiven) {
     door.City = door.ConfiguredSystemName;
   } else if (!door.SystemName.Empty()) {
@@ -75,7 +74,7 @@ void FinishStartUp(DoorContext& door) {
     door.UserName = door.ConfiguredSysopNameGiven ? door.ConfiguredSysopName : door.SysopName;
   }
   if (door.LogFileName.Empty()) door.LogFileName = "DOOR.LOG";
-  door.InactivityTimeout = 200;
+  door.InactivityTimeout = kDefaultInactivityTimeout;
   door.PagingStart = 1440;
   door.PagingEnd = 1440;
   ApplyColourDefaults(door);
@@ -113,7 +112,7 @@ NodeSource SettleNode(DoorContext& door) {
 }
 
 bool PrepareSession(DoorContext& door) {
-  door.SessionStart = platform::MonotonicSeconds();
+  door.SessionStart = door.SessionClock->MonotonicSeconds();
   for (auto& slot : door.SavedLines) slot.Clear();
   SettleNode(door);
   SetDefaults(door);

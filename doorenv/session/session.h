@@ -20,6 +20,9 @@ void StartSession();
 // process.
 bool PrepareSession(DoorContext& door);
 
+// The minutes a local session (LocalMode) has.
+constexpr std::int16_t kLocalSessionMinutes = 60;
+
 // Where the node number came from.
 enum class NodeSource { kTask, kConfiguration, kDefault };
 

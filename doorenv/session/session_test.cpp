@@ -8,6 +8,7 @@
 #include "doorenv/session/session_test_support.h"
 #include "doorenv/session/time_limit.h"
 #include "platform/environment.h"
+#include "platform/fake_clock.h"
 
 namespace doorenv {
 namespace {
@@ -187,6 +188,35 @@ TEST_F(StartUp, ConfigurationOverridesTheFileAfterStartUp) {
   EXPECT_EQ(child.status, 0);
   EXPECT_EQ(child.output, "Jane Sysop|Config BBS|John Smith|120|0|57600|2400|3|" + bbs_.path() +
                               "/doors|" + current_.path() + "\n");
+}
+
+TEST_F(StartUp, TheSessionsClockGivesTheWeekdayAndTheStart) {
+  test::WriteFile(bbs_ / "DORINFO1.DEF", kDorinfoText);
+  test::WriteFile(bbs_ / "lkp.cfg",
+                  CrLf({"BBSDir " + bbs_.path(), "ThursdayPagingHours 08:00 17:30",
+                        "FridayPagingHours 09:15 10:00"}));
+  const std::string cfg = bbs_ / "lkp.cfg";
+  const struct {
+    int day;  // of March 1996: the 14th a Thursday
+    const char* paging;
+  } cases[] = {{14, "480-1050"}, {15, "555-600"}, {16, "1440-1440"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.day);
+    const auto child = test::RunInChild([&] {
+      test::ResetSession();
+      platform::FakeClock clock;
+      clock.SetLocal(1996, 3, c.day, 23, 59, 0);
+      clock.SetMonotonic(5000);
+      Door().SessionClock = &clock;
+      Door().ConfigReader = ReadDoorConfig;
+      Door().ConfigFileName = cfg;
+      StartSession();
+      std::printf("%u-%u %.1f\n", unsigned(Door().PagingStart), unsigned(Door().PagingEnd),
+                  Door().SessionStart);
+    });
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(child.output, std::string(c.paging) + " 5000.0\n");
+  }
 }
 
 TEST(MaximumDoorTime, CutsTimeLeftAndHoldsTheRestBack) {

@@ -9,6 +9,7 @@ blink) and are compared with what the terminal shows.
 
 import errno
 import fcntl
+import glob
 import os
 import select
 import shutil
@@ -43,6 +44,38 @@ PC_COLOURS = ("black", "blue", "green", "cyan", "red", "magenta", "brown", "whit
 
 def lkp_binary():
     return os.environ.get("LKP") or str(REPO / "build" / "lkp")
+
+
+def faketime_library():
+    """Debian's libfaketime (LKP_FAKETIME, else where the package puts it), or None."""
+    if os.environ.get("LKP_FAKETIME"):
+        return os.environ["LKP_FAKETIME"]
+    for pattern in ("/usr/lib/*/faketime/libfaketime.so.1", "/usr/lib/faketime/libfaketime.so.1",
+                    "/usr/local/lib/faketime/libfaketime.so.1"):
+        found = sorted(glob.glob(pattern))
+        if found:
+            return found[0]
+    return None
+
+
+def sped_up(library, speed):
+    """Environment variables that run one program under libfaketime with its
+    clocks `speed` times as fast as the real ones: the wall clock and the
+    monotonic clock, and its timed waits (poll) shortened to match, so the
+    program sees time pass consistently. Only the program gets them; the
+    harness keeps the real clock for its own timeouts. File stamps stay real."""
+    env = {
+        "LD_PRELOAD": " ".join(p for p in (library, os.environ.get("LD_PRELOAD")) if p),
+        "FAKETIME": "+0 x%d" % speed,
+        "FAKETIME_DONT_FAKE_MONOTONIC": "0",
+        "NO_FAKE_STAT": "1",
+    }
+    # A door built with AddressSanitizer (make sanitize) wants its runtime
+    # first among the libraries; one that only wraps clock calls may come
+    # before it.
+    env["ASAN_OPTIONS"] = ":".join(o for o in (os.environ.get("ASAN_OPTIONS"),
+                                               "verify_asan_link_order=0") if o)
+    return env
 
 
 # ---------------------------------------------------------------- the screen
@@ -214,6 +247,9 @@ class Door:
             return False
         where = "" if not row else " at row %d" % row + (" col %d" % col if col else "")
         self.wait_for(shown, repr(text) + where, timeout)
+
+    def wait_for_prompt(self):
+        self.wait_for_text(PROMPT, row=21, col=15)
 
     def send(self, data):
         os.write(self.master, data)
@@ -412,14 +448,20 @@ class DoorTestCase(unittest.TestCase):
     def board(self, name="board", lower=False):
         return Board(os.path.join(self.tmp, name), lower=lower)
 
-    def start(self, board, args=None, env=None):
+    def start(self, board, args=None, env=None, speed=None):
+        """Start lkp on the board; with a speed, its clocks run that many
+        times as fast as the test's (see sped_up)."""
+        if speed is not None:
+            library = faketime_library()
+            self.assertIsNotNone(library, "libfaketime is needed (tools/test-deps.sh installs it)")
+            env = dict(env or {}, **sped_up(library, speed))
         door = board.start(args, env)
         self.addCleanup(door.kill)
         return door
 
-    def start_at_prompt(self, board, env=None):
-        door = self.start(board, env=env)
-        door.wait_for_text(PROMPT, row=21, col=15)
+    def start_at_prompt(self, board, env=None, speed=None):
+        door = self.start(board, env=env, speed=speed)
+        door.wait_for_prompt()
         return door
 
     # -- assertions that show the screen when they fail

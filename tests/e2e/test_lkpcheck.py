@@ -95,6 +95,20 @@ class LkpCheck(DoorTestCase):
         self.assertEqual(status, 2)
         self.assertIn("Usage: lkpcheck <config.fil>", text)
 
+    def test_help_version_and_the_version_heading_the_report(self):
+        env = self.board().environment()
+        status, text = self.run_check(self.tmp, ["--help"], env)
+        self.assertEqual(status, 0)
+        self.assertTrue(text.startswith("Usage: lkpcheck <config.fil>\n"), text)
+        status, version = self.run_check(self.tmp, ["--version"], env)
+        self.assertEqual(status, 0)
+        self.assertRegex(version, r"^lkpcheck \(Lookabout\) \d+\.\d+\.\d+\n$")
+        board = self.board("reported")
+        board.standard()
+        _, report = self.run_check(board.door_dir, [str(board.config_path)],
+                                   board.environment())
+        self.assertEqual(report.splitlines()[0], version.strip())
+
 
 if __name__ == "__main__":
     unittest.main()

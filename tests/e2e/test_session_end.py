@@ -11,6 +11,10 @@ import unittest
 
 from lkp_harness import DoorTestCase, dos_lines
 
+# How many times as fast as the test's clock the doors' clocks run in the
+# time-limit case.
+SPEED = 20
+
 # A 52-line DOOR.SYS as a board writes it. The caller's name comes in mixed
 # case and the seconds-left line disagrees with the minutes: the rewritten
 # file shows the name in capitals and the seconds worked out from the minutes.
@@ -93,19 +97,31 @@ class SessionEnd(DoorTestCase):
     def test_time_limit(self):
         # One caller with one minute left; one with 30 minutes whom the
         # door's own MaximumDoorTime holds to one and who gets the other 29
-        # back at exit. Both run at once: the limit takes a real minute.
+        # back at exit. Both run at once, on clocks SPEED times as fast as
+        # the test's (libfaketime): the minute takes 60 / SPEED seconds here.
+        # A door's clock has run at most SPEED times the test's time since
+        # `started`, so door_seconds() never understates its time.
+        def door_seconds():
+            return (time.monotonic() - started) * SPEED
+
         one = self.make_board("one", door_sys=DOOR_SYS[:18] + ["1"] + DOOR_SYS[19:])
         held = self.make_board("held", ["MaximumDoorTime 1"],
                                door_sys=DOOR_SYS[:18] + ["30"] + DOOR_SYS[19:])
         started = time.monotonic()
-        doors = [self.start_at_prompt(one), self.start_at_prompt(held)]
-        time.sleep(50)
+        doors = [self.start(one, speed=SPEED), self.start(held, speed=SPEED)]
+        for door in doors:
+            door.wait_for_prompt()
+        time.sleep(max(0.0, 50 / SPEED - (time.monotonic() - started)))
+        running = []
         for door in doors:
             door.pump(0)
-            self.assertIsNone(door.proc.poll(), "ended before its minute\n" + door.dump())
+            running.append(door.proc.poll() is None)
+        self.assertLess(door_seconds(), 60, "the doors took too long to start to look in time")
+        for door, up in zip(doors, running):
+            self.assertTrue(up, "ended before its minute\n" + door.dump())
         for door in doors:
-            self.assertExit(door, 3, timeout=30)
-        self.assertGreaterEqual(time.monotonic() - started, 59)
+            self.assertExit(door, 3, timeout=30 / SPEED + 2)
+        self.assertGreaterEqual(door_seconds(), 59)
         self.assertDoorSys(one, rewritten(DOOR_SYS, 0))
         self.assertDoorSys(held, rewritten(DOOR_SYS, 29))
 

@@ -18,6 +18,17 @@ class ControlFileMessages(DoorTestCase):
         board = self.board()
         self.assertEqual(board.run_plain(args=[]), (1, USAGE))
 
+    def test_help_and_version_are_not_configuration_files(self):
+        # Answered even where no control file exists, and no file named
+        # "--help" is looked for.
+        board = self.board()
+        status, out = board.run_plain(args=["--help"])
+        self.assertEqual(status, 0)
+        self.assertTrue(out.startswith(b"Usage: lkp <config.fil>\n"), out)
+        status, out = board.run_plain(args=["--version"])
+        self.assertEqual(status, 0)
+        self.assertRegex(out, rb"^lkp \(Lookabout\) \d+\.\d+\.\d+\n$")
+
     def test_missing_control_files(self):
         cases = [
             # name, write LKNODES.CFG, write LKACTION.CFG, expected output

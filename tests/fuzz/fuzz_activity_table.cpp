@@ -1,5 +1,5 @@
 // LKACTION.CFG: the input (0xFE runs expanded, see fuzz::Expand) is the
-// file. The table must hold the fgets(50) reads that have a "%", in order,
+// file, held in memory. The table must hold the fgets(50) reads that have a "%", in order,
 // split at the first "%", the activity less its last character, both cut at
 // 24 characters or a NUL; it ends at an empty pattern or after 100 entries.
 
@@ -8,6 +8,7 @@
 
 #include "door/control_files.h"
 #include "fuzz_support.h"
+#include "platform/memory_file_system.h"
 
 namespace {
 
@@ -19,11 +20,11 @@ std::string_view Field(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::ScratchDir();
   const std::string input = fuzz::Expand(fuzz::Bytes(data, size), 256 << 10);
-  fuzz::WriteFile("LKACTION.CFG", input);
+  platform::MemoryFileSystem files;
+  files.Add("LKACTION.CFG", input);
 
-  const auto table = door::LoadActivityTable();
+  const auto table = door::LoadActivityTable(files);
   fuzz::Check(table.has_value(), "LKACTION.CFG did not load");
   fuzz::Check(table->count <= door::kActivityCount, "more entries than the table holds");
 

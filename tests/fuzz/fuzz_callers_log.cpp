@@ -1,4 +1,5 @@
-// The callers-log scan. The input up to its first NUL is LKACTION.CFG, the
+// The callers-log scan, all in memory. The input up to its first NUL is
+// LKACTION.CFG, the
 // rest (0xFE runs expanded, see fuzz::Expand, so logs past the scan's
 // 256 KiB window are reached) is the log, read from memory. The scan reads
 // the log backwards a window at a time, searches each window for every
@@ -14,6 +15,7 @@
 #include "door/control_files.h"
 #include "fuzz_support.h"
 #include "platform/memory_file.h"
+#include "platform/memory_file_system.h"
 
 namespace {
 
@@ -49,12 +51,12 @@ LKP_FUZZ_UNTRACED door::CallerFindings ForwardScan(std::string_view log,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::ScratchDir();
   const auto [actions, logBytes] = fuzz::SplitAtNul(fuzz::Bytes(data, size));
   const std::string log = fuzz::Expand(logBytes, 5u << 18, 1024);
-  fuzz::WriteFile("LKACTION.CFG", actions);
+  platform::MemoryFileSystem files;
+  files.Add("LKACTION.CFG", actions);
 
-  const auto table = door::LoadActivityTable();
+  const auto table = door::LoadActivityTable(files);
   fuzz::Check(table.has_value(), "LKACTION.CFG did not load");
   const platform::MemoryFile file(log);
   const door::CallerFindings plain = ForwardScan(log, *table);

@@ -1,9 +1,11 @@
 // The door configuration file with a custom information file. Input: one
 // flag byte, then the configuration text up to the first NUL and the custom
-// file (CUSTOM.DAT) after it. Flag bit 0 puts "CustomFileName CUSTOM.DAT" in
-// front of the configuration, bit 1 puts one "CustomFileLine" line for each
-// line keyword behind it, bit 2 names the configuration by a DOS path whose
-// directory does not exist (the reader falls back to the bare name).
+// file (CUSTOM.DAT) after it, both held in memory in the current directory,
+// where the search for the custom file ends up whatever BBSDir says. Flag
+// bit 0 puts "CustomFileName CUSTOM.DAT" in front of the configuration, bit
+// 1 puts one "CustomFileLine" line for each line keyword behind it, bit 2
+// names the configuration by a DOS path that names no file (the reader falls
+// back to the bare name).
 // ReadConfigFile is called on a fresh session record of its own, so the
 // start-up (the drop file, the terminal) is never entered.
 //
@@ -32,6 +34,7 @@
 #include "doorenv/config/config_values.h"
 #include "doorenv/context/door_context.h"
 #include "fuzz_support.h"
+#include "platform/memory_file_system.h"
 
 namespace {
 
@@ -120,7 +123,7 @@ std::uint8_t PlainColour(std::string_view text) {
     i = end;
     std::size_t found = doorenv::kColourWordCount;
     for (std::size_t w = 0; w < doorenv::kColourWordCount; ++w) {
-      if (word == doorenv::kBuiltInColourWords[w]) found = w;
+      if (word == doorenv::ColourWordTable()[w].text) found = w;
     }
     if (found == doorenv::kColourWordCount) continue;
     if (found == doorenv::kColourBright) {
@@ -187,14 +190,12 @@ std::vector<std::string> CustomLines(std::string_view bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::ScratchDir();
   static const bool envCleared = [] {
     for (const char* name : {"RA", "QUICK", "PCB", "BBS", "TASK"}) ::unsetenv(name);
     return true;
   }();
   (void)envCleared;
   if (size < 1) return -1;
-  fuzz::ClearScratch();
   const std::uint8_t flags = data[0];
   const auto [configBytes, customBytes] = fuzz::SplitAtNul(fuzz::Bytes(data + 1, size - 1));
 
@@ -203,20 +204,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   config += configBytes;
   if (flags & 2) {
     config += "\r\n";
-    for (std::string_view keyword : doorenv::kBuiltInLineKeywords) {
+    for (const auto& row : doorenv::LineKeywordTable()) {
       config += "CustomFileLine ";
-      config += keyword;
+      config += row.text;
       config += "\r\n";
     }
   }
-  fuzz::WriteFile("door.cfg", config);
-  fuzz::WriteFile(kCustomName, customBytes);
+  platform::MemoryFileSystem files;
+  files.Add("door.cfg", config);
+  files.Add(kCustomName, customBytes);
 
   doorenv::DoorContext door;
   doorenv::FillKeywordSlots(door);
   door.ConfigFileName = (flags & 4) ? "Q:\\NO\\SUCH\\door.cfg" : "door.cfg";
   doorenv::ConfigReaderState state;
-  doorenv::ReadConfigFile(door, state);
+  doorenv::ReadConfigFile(door, state, files);
   fuzz::Check(!state.custom.IsOpen(), "the custom file was left open");
   fuzz::Check(door.LastError == 0, "the configuration file did not open");
 

@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "doorenv/config/config_keywords.h"
 #include "doorenv/context/door_context.h"
 #include "doorenv/dropfile/info_fields.h"
 #include "doorenv/exitinfo/exit_info.h"
@@ -89,7 +88,6 @@ void ChangeSession(DoorContext& d) {
 
 DoorContext Fresh(const std::string& dir) {
   DoorContext door;
-  doorenv::FillKeywordSlots(door);
   door.InfoFileDir = dir;
   return door;
 }

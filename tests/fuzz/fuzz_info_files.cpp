@@ -1,12 +1,15 @@
 // Each door information format. Input: one byte, then the file. The byte's
 // low three bits pick the format (InfoFormats() index, 7 taken as 0), bits 3
-// and 4 how the file is looked for (BBSDir the scratch directory, BBSDir
-// empty so the current directory is searched, BBSDir naming the file itself,
-// BBSDir the scratch directory with a final '/'), bits 5 to 7 the node
+// and 4 how the file is looked for (BBSDir the board directory, BBSDir empty
+// so the current directory is searched, BBSDir naming the file itself,
+// BBSDir the board directory with a final '/'), bits 5 to 7 the node
 // (0, 5, ... 35), which names the node's own DORINFOn.DEF.
 //
-// The file is read twice: by ReadInfoFile with InfoFilePath set to it, and by
-// ChooseAndReadInfoFile over the scratch directory that holds only it.
+// The file is held in memory, in the board directory C:\BBS (or the current
+// directory when that is searched), and read twice: by ReadInfoFile with
+// InfoFilePath set to it, and by ChooseAndReadInfoFile over the directory
+// that holds only it. The search by name on disk (letter case, stamps, what
+// is no ordinary file) is left to the unit tests.
 // Checked beyond "no crash": a read that succeeds sets the format's kind and
 // leaves every SavedLines slot within 80 characters; ChooseInfoFile finds the
 // file under the format index its name gives; both reads succeed or fail
@@ -17,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "doorenv/config/config_keywords.h"
 #include "doorenv/context/door_context.h"
 #include "doorenv/dropfile/info_fields.h"
 #include "doorenv/dropfile/info_file_choice.h"
 #include "doorenv/dropfile/info_formats.h"
 #include "fuzz_support.h"
+#include "platform/memory_file_system.h"
 
 namespace {
 
@@ -31,7 +34,6 @@ using doorenv::Field;
 
 DoorContext Fresh(int node) {
   DoorContext door;
-  doorenv::FillKeywordSlots(door);
   door.Node = static_cast<std::int16_t>(node);
   return door;
 }
@@ -86,32 +88,31 @@ void CheckSame(const DoorContext& a, const DoorContext& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& dir = fuzz::ScratchDir();
+  static const std::string dir = "C:\\BBS";
   static const bool envCleared = [] {
     for (const char* name : {"RA", "QUICK", "PCB", "BBS", "TASK"}) ::unsetenv(name);
     return true;
   }();
   (void)envCleared;
   if (size < 1) return -1;
-  fuzz::ClearScratch();
   std::size_t index = data[0] & 7;
   if (index >= doorenv::InfoFormats().size()) index = 0;
-  int how = (data[0] >> 3) & 3;
+  const int how = (data[0] >> 3) & 3;
   const int node = (data[0] >> 5) * 5;
   const std::string_view file = fuzz::Bytes(data + 1, size - 1);
   const std::vector<std::string> names = doorenv::InfoFileNames(node);
   const std::string& name = names[index];
-  fuzz::WriteFile(name, file);
+  const std::string path = dir + "\\" + name;
+  platform::MemoryFileSystem files;
+  files.Add(how == 1 ? name : path, file);
 
   // Read directly.
   DoorContext direct = Fresh(node);
-  direct.InfoFilePath = name;
-  const bool read = doorenv::ReadInfoFile(index, direct);
+  direct.InfoFilePath = how == 1 ? name : path;
+  const bool read = doorenv::ReadInfoFile(index, direct, files);
   if (read) CheckRead(direct, index);
 
   // Found and read as the start-up does.
-  const std::string path = dir + "/" + name;
-  if (how == 2 && path.size() > decltype(direct.BBSDir)::kCapacity) how = 0;
   const auto placed = [&] {
     DoorContext door = Fresh(node);
     switch (how) {
@@ -134,12 +135,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expected = doorenv::kNodeDorinfoIndex;
   }
   DoorContext probe = placed();
-  const auto found = doorenv::ChooseInfoFile(probe);
+  const auto found = doorenv::ChooseInfoFile(probe, files);
   fuzz::Check(found.has_value(), "the information file was not found");
   fuzz::Check(*found == expected, "the file was found under another format");
 
   DoorContext chosen = placed();
-  const bool chosenRead = doorenv::ChooseAndReadInfoFile(chosen);
+  const bool chosenRead = doorenv::ChooseAndReadInfoFile(chosen, files);
   fuzz::Check(chosenRead == read, "found and read, the file reads otherwise than directly");
   if (read) {
     CheckRead(chosen, expected);

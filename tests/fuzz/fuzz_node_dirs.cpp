@@ -1,18 +1,20 @@
-// LKNODES.CFG: the input is the file. Each entry must be what the first
-// eight fgets(100) reads give, less their last character, cut at a NUL.
+// LKNODES.CFG: the input is the file (held in memory). Each entry must be
+// what the first eight fgets(100) reads give, less their last character, cut
+// at a NUL.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "door/control_files.h"
 #include "fuzz_support.h"
+#include "platform/memory_file_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::ScratchDir();
   const std::string_view input = fuzz::Bytes(data, size);
-  fuzz::WriteFile("LKNODES.CFG", input);
+  platform::MemoryFileSystem files;
+  files.Add("LKNODES.CFG", input);
 
-  const auto table = door::LoadNodeDirTable();
+  const auto table = door::LoadNodeDirTable(files);
   fuzz::Check(table.has_value(), "LKNODES.CFG did not load");
 
   const auto pieces = fuzz::FgetsPieces(input, 100, door::kNodeDirCount);

@@ -81,6 +81,20 @@ inline void ClearScratch() {
       16, FTW_DEPTH | FTW_PHYS);
 }
 
+// Inputs that hold several files: two bytes of length (low byte first),
+// then that many bytes of the next file; nothing once the input is used up.
+inline std::string_view NextPart(std::string_view& rest) {
+  if (rest.size() < 2) {
+    rest = {};
+    return {};
+  }
+  const std::size_t length = static_cast<std::uint8_t>(rest[0]) |
+                             static_cast<std::size_t>(static_cast<std::uint8_t>(rest[1])) << 8;
+  const std::string_view part = rest.substr(2, length);
+  rest.remove_prefix(2 + part.size());
+  return part;
+}
+
 inline void MakeDir(const std::string& path) {
   if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) Fail("mkdir");
 }

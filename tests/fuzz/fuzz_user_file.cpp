@@ -1,7 +1,8 @@
 // USERS.DAT alias lookup. Input: two bytes giving the name's length (low
 // byte, then bit 0 of the next as bit 8, so names past the 256-byte record
 // are tried), the name, then the file (0xFE runs expanded, see fuzz::Expand,
-// so files past the 1024-record read are reached). The answer must be the
+// so files past the 1024-record read are reached), held in memory below the
+// main directory C:\BBS\. The answer must be the
 // alias of the first record whose name is exactly the given one, else of the
 // first whose name begins with it.
 
@@ -11,6 +12,7 @@
 
 #include "bbsdata/user_file.h"
 #include "fuzz_support.h"
+#include "platform/memory_file_system.h"
 
 namespace {
 
@@ -32,16 +34,16 @@ std::optional<std::string> PlainLookup(std::string_view file, std::string_view n
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& dir = fuzz::ScratchDir();
   if (size < 2) return -1;
   const std::size_t nameLength = data[0] | (data[1] & 1) << 8;
   std::string_view rest = fuzz::Bytes(data + 2, size - 2);
   const std::string_view name = rest.substr(0, std::min(nameLength, rest.size()));
   const std::string file = fuzz::Expand(rest.substr(name.size()), 1u << 20);
-  fuzz::MakeDir(dir + "/MWORK");
-  fuzz::WriteFile(dir + "/MWORK/USERS.DAT", file);
+  constexpr char kMainDir[] = "C:\\BBS\\";
+  platform::MemoryFileSystem files;
+  files.Add(bbsdata::UserFilePath(kMainDir), file);
 
-  const auto alias = bbsdata::LookupAlias(dir, name);
+  const auto alias = bbsdata::LookupAlias(kMainDir, name, files);
   const auto want = PlainLookup(file, name);
   fuzz::Check(alias == want, "the alias differs from a plain lookup");
   return 0;

@@ -15,7 +15,6 @@
 #include <string>
 #include <string_view>
 
-#include "doorenv/config/config_keywords.h"
 #include "doorenv/context/door_context.h"
 #include "doorenv/dropfile/info_formats.h"
 #include "doorenv/dropfile/info_write_back.h"
@@ -75,7 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteFile(choice.name, file);
 
   DoorContext door;
-  doorenv::FillKeywordSlots(door);
   door.InfoFilePath = choice.name;
   if (!doorenv::ReadInfoFile(choice.index, door)) return 0;
   if (data[0] & 4) ChangeSession(door);

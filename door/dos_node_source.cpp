@@ -1,0 +1,51 @@
+#include "door/dos_node_source.h"
+
+#include "bbsdata/user_file.h"
+#include "door/node_rows.h"
+#include "door/node_status.h"
+#include "door/page_file.h"
+
+namespace door {
+namespace {
+
+// The page format's message field: the typed text and five spaces.
+constexpr std::string_view kMessagePadding = "     ";
+
+// The sender is named by the alias of their user record where there is one.
+std::string SenderName(std::string_view userName, std::string_view mainDir) {
+  if (userName.empty()) return {};  // an empty name would match the first record
+  return bbsdata::LookupAlias(mainDir, userName).value_or(std::string(userName));
+}
+
+}  // namespace
+
+DosNodeSource::DosNodeSource(const NodeDirTable& nodeDirs, const ActivityTable& activities,
+                             const bbsdata::SystemLocator& locator)
+    : nodeDirs_(nodeDirs), locator_(locator), matcher_(activities) {}
+
+std::optional<std::string> DosNodeSource::TakePendingPage() {
+  return ShowPendingPage(SharedDir(), caller_.node);
+}
+
+std::string DosNodeSource::StatusLine(int node) {
+  return BuildNodeStatus(nodeDirs_[static_cast<std::size_t>(node - 1)], matcher_,
+                         locator_.MainDir());
+}
+
+std::vector<std::string> DosNodeSource::StatusLines(int count) {
+  std::vector<std::string_view> dirs;
+  for (int node = 1; node <= count; ++node) {
+    dirs.push_back(nodeDirs_[static_cast<std::size_t>(node - 1)]);
+  }
+  return BuildNodeRows(dirs, matcher_, locator_.MainDir());
+}
+
+PageOutcome DosNodeSource::DeliverPage(int node, std::string_view message) {
+  // A page that cannot be written is dropped without a word, as before.
+  const bool written =
+      WritePage(SharedDir(), node, SenderName(caller_.userName, locator_.MainDir()),
+                std::string(message) + std::string(kMessagePadding));
+  return {written, {}};
+}
+
+}  // namespace door

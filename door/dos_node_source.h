@@ -1,0 +1,42 @@
+#pragma once
+// The DOS board's files as the node source: each node's callers log with
+// LKACTION.CFG's patterns, SYSDAT1.DAT's node count, USERS.DAT's aliases,
+// and the page files below the first node directory.
+
+#include <memory>
+
+#include "bbsdata/system_locator.h"
+#include "door/activity_matcher.h"
+#include "door/control_files.h"
+#include "door/node_source.h"
+
+namespace door {
+
+class DosNodeSource : public NodeSource {
+ public:
+  // The tables and the locator must outlive the source.
+  DosNodeSource(const NodeDirTable& nodeDirs, const ActivityTable& activities,
+                const bbsdata::SystemLocator& locator);
+
+  void SetCaller(const Caller& caller) override { caller_ = caller; }
+  std::int16_t NodeCount() const override { return locator_.NodeCount; }
+  std::string SystemName() const override { return {}; }
+  std::optional<std::string> TakePendingPage() override;
+  std::string StatusLine(int node) override;
+  // The logs side by side, one thread each, and one pass over the user
+  // file for all the names.
+  std::vector<std::string> StatusLines(int count) override;
+  std::optional<std::string> RefusePage(int) override { return std::nullopt; }
+  PageOutcome DeliverPage(int node, std::string_view message) override;
+
+ private:
+  // Every node reads and writes its pages in the first node's directory.
+  std::string_view SharedDir() const { return nodeDirs_[0]; }
+
+  const NodeDirTable& nodeDirs_;
+  const bbsdata::SystemLocator& locator_;
+  ActivityMatcher matcher_;
+  Caller caller_;
+};
+
+}  // namespace door

@@ -1,0 +1,67 @@
+#pragma once
+// Where the who-is-online screen gets its nodes from: the node count, each
+// node's row, the page waiting for the caller's own node, and the delivery
+// of a page. The DOS board files are one source; a host BBS's own records
+// (chosen by LKHOST.CFG) are others.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace door {
+
+// The caller the door runs for, as the session knows them.
+struct Caller {
+  int node = 0;
+  std::string userName;
+  std::string alias;
+  int userNumber = 0;
+};
+
+// What became of a page.
+struct PageOutcome {
+  bool delivered = false;
+  std::string line;  // for the caller when it was not delivered; empty: nothing is said
+};
+
+class NodeSource {
+ public:
+  virtual ~NodeSource() = default;
+
+  // The caller, once the session knows them; before any other call.
+  virtual void SetCaller(const Caller& caller) = 0;
+
+  // The board's node count: rows shown (at most eight) and page targets.
+  virtual std::int16_t NodeCount() const = 0;
+
+  // The board's own name, for when the configuration and drop file give
+  // none; empty when the source has none.
+  virtual std::string SystemName() const = 0;
+
+  // The page left by this door for the caller's own node, taken from where
+  // it waits; nothing when none waits (or the host shows its own).
+  virtual std::optional<std::string> TakePendingPage() = 0;
+
+  // Node n's row, printed from column 21.
+  virtual std::string StatusLine(int node) = 0;
+
+  // The rows of nodes 1 to count, in order; a source may build them
+  // together.
+  virtual std::vector<std::string> StatusLines(int count) {
+    std::vector<std::string> rows;
+    for (int node = 1; node <= count; ++node) rows.push_back(StatusLine(node));
+    return rows;
+  }
+
+  // Nothing when node n can be paged now, else the line telling the caller
+  // why not.
+  virtual std::optional<std::string> RefusePage(int node) = 0;
+
+  // Delivers the message as typed (at most 50 characters, none a control
+  // byte) to node n.
+  virtual PageOutcome DeliverPage(int node, std::string_view message) = 0;
+};
+
+}  // namespace door

@@ -1,0 +1,120 @@
+#include "door/synchronet_node_source.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "bbsdata/synchronet/node_file.h"
+#include "bbsdata/synchronet/node_message.h"
+#include "bbsdata/synchronet/node_texts.h"
+#include "bbsdata/synchronet/user_names.h"
+#include "door/node_status.h"
+
+namespace door {
+namespace {
+
+using bbsdata::SbbsNodeRead;
+using bbsdata::SbbsNodeRecord;
+using bbsdata::SbbsNodeStatus;
+using bbsdata::SbbsStripControl;
+using bbsdata::SbbsText;
+
+}  // namespace
+
+std::unique_ptr<SynchronetNodeSource> SynchronetNodeSource::Open(std::string_view ctrlDir,
+                                                                 std::string& error) {
+  auto board = bbsdata::LoadSbbsBoard(ctrlDir);
+  if (!board) {
+    error = "There is no readable main.ini in Synchronet's ctrl directory " + std::string(ctrlDir) +
+            " (line 2 of your LKHOST.CFG)!";
+    return nullptr;
+  }
+  if (!bbsdata::OpenSbbsNodeFile(board->ctrlDir)) {
+    error =
+        "Synchronet's node file " + bbsdata::SbbsNodeFilePath(board->ctrlDir) + " cannot be read!";
+    return nullptr;
+  }
+  auto texts = bbsdata::SbbsTexts::Load(board->ctrlDir);
+  return std::unique_ptr<SynchronetNodeSource>(
+      new SynchronetNodeSource(std::move(*board), std::move(texts)));
+}
+
+std::int16_t SynchronetNodeSource::NodeCount() const {
+  return static_cast<std::int16_t>(
+      std::min<int>(board_.NodeCount(), std::numeric_limits<std::int16_t>::max()));
+}
+
+std::optional<SbbsNodeRecord> SynchronetNodeSource::Record(int node) const {
+  auto file = bbsdata::OpenSbbsNodeFile(board_.ctrlDir);
+  if (!file) return std::nullopt;
+  const auto reading = bbsdata::ReadSbbsNodeRecord(*file, node);
+  switch (reading.result) {
+    case SbbsNodeRead::kRead:
+      return reading.record;
+    case SbbsNodeRead::kBeyondFile:
+      return SbbsNodeRecord{};  // the host reads it as waiting
+    case SbbsNodeRead::kUnreadable:
+      break;
+  }
+  return std::nullopt;
+}
+
+std::string SynchronetNodeSource::ShownName(const SbbsNodeRecord& record) const {
+  if (record.Has(bbsdata::kSbbsNodeAnonymous)) return texts_.Get(SbbsText::kUnknownUser);
+  return bbsdata::SbbsUserName(board_.dataDir, record.UserOn());
+}
+
+std::string SynchronetNodeSource::StatusLine(int node) {
+  const auto record = Record(node);
+  // A record that could not be read whole says nothing rather than
+  // something wrong.
+  if (!record) return CallerStatusLine({}, {});
+  switch (record->Status()) {
+    case SbbsNodeStatus::kWaiting:
+    case SbbsNodeStatus::kQuiet:  // hidden from callers who are not sysops
+      return std::string(kWaitingForCall);
+    case SbbsNodeStatus::kInUse:
+      return CallerStatusLine(
+          SbbsStripControl(ShownName(*record)),
+          SbbsStripControl(bbsdata::SbbsNodeActivity(board_, texts_, *record, node)));
+    default:
+      return CallerStatusLine(
+          {}, SbbsStripControl(bbsdata::SbbsNodeStatusText(texts_, *record, ShownName(*record))));
+  }
+}
+
+std::optional<std::string> SynchronetNodeSource::RefusePage(int node) {
+  const auto record = Record(node);
+  // As the host's own message command: only a node in use (QUIET ones are
+  // hidden) with a user on it, and not one whose caller turned paging off.
+  if (!record || record->Status() != SbbsNodeStatus::kInUse || record->UserOn() == 0) {
+    return SbbsStripControl(
+        bbsdata::SbbsFormat(texts_.Get(SbbsText::kNodeNotInUse), {std::int64_t{node}}));
+  }
+  if (record->Has(bbsdata::kSbbsNodePagingOff)) {
+    return SbbsStripControl(
+        bbsdata::SbbsFormat(texts_.Get(SbbsText::kCantPageNode), {ShownName(*record)}));
+  }
+  return std::nullopt;
+}
+
+std::string SynchronetNodeSource::SenderName() const {
+  // Signed as the host signs its own messages: the alias of the user on our
+  // node, or UNKNOWN USER for an anonymous one.
+  if (const auto own = Record(caller_.node); own && own->InUse() && own->UserOn() != 0) {
+    std::string name = ShownName(*own);
+    if (!name.empty()) return SbbsStripControl(name);
+  }
+  return SbbsStripControl(!caller_.alias.empty() ? caller_.alias : caller_.userName);
+}
+
+PageOutcome SynchronetNodeSource::DeliverPage(int node, std::string_view message) {
+  if (auto refusal = RefusePage(node)) return {false, *refusal};
+  const std::string text =
+      bbsdata::FormatSbbsNodeMessage(texts_, caller_.node, SenderName(), message);
+  if (!bbsdata::PutSbbsNodeMessage(board_, node, text)) {
+    return {false, "The message could not be left for node " + std::to_string(node) + "."};
+  }
+  return {true, {}};
+}
+
+}  // namespace door

@@ -1,0 +1,202 @@
+#include "lkpcheck/host_check.h"
+
+#include <variant>
+
+#include "bbsdata/host_files.h"
+#include "bbsdata/synchronet/board_texts.h"
+#include "bbsdata/synchronet/node_file.h"
+#include "bbsdata/synchronet/node_message.h"
+#include "bbsdata/synchronet/node_record.h"
+#include "bbsdata/synchronet/node_texts.h"
+#include "bbsdata/synchronet/sbbs_board.h"
+#include "bbsdata/synchronet/user_names.h"
+#include "bbsdata/wwiv/instance_file.h"
+#include "bbsdata/wwiv/instance_record.h"
+#include "bbsdata/wwiv/location_text.h"
+#include "bbsdata/wwiv/user_list.h"
+#include "bbsdata/wwiv/wwiv_board.h"
+#include "door/host_setting.h"
+#include "door/host_source.h"
+#include "door/screen_layout.h"
+#include "platform/file_info.h"
+
+namespace lkpcheck {
+namespace {
+
+using bbsdata::SbbsNodeField;
+
+bool IsDirectory(std::string_view path) {
+  return platform::TypeOf(path) == platform::FileType::kDirectory;
+}
+
+std::string Found(std::string_view path) {
+  const auto size = platform::FileSize(path);
+  return Where(path) + (size ? ", " + std::to_string(*size) + " bytes" : " (not found)");
+}
+
+std::string Number(std::uint32_t n) {
+  return std::to_string(n);
+}
+
+void Rows(Report& report, door::NodeSource& source, int node) {
+  report.Info("  row: " + Quoted(source.StatusLine(node)));
+  const auto refusal = source.RefusePage(node);
+  report.Info(refusal ? "  a page is refused: " + Quoted(*refusal) : "  a page is accepted");
+}
+
+void CheckSynchronet(Report& report, const door::HostSetting& setting, door::NodeSource& source) {
+  const auto board = bbsdata::LoadSbbsBoard(setting.directory);
+  if (!board) return;  // the door's own opening said why
+  report.Section("Synchronet board");
+  report.Info("main.ini: " + Found(bbsdata::SbbsMainIniPath(board->ctrlDir)));
+  report.Info("name: " + Quoted(board->name) + " (shown when the configuration and drop file " +
+              "give no SystemName)");
+  report.Info("node count: " + std::to_string(board->NodeCount()) + " ([node_dir] entries)");
+  if (board->NodeCount() == 0) {
+    report.Warning("main.ini lists no node under [node_dir]: the door shows node 1's row only " +
+                   std::string("and pages nobody; check that LKHOST.CFG names the ctrl directory"));
+  }
+  report.Info("data directory: " + Where(board->dataDir) +
+              (IsDirectory(board->dataDir) ? "" : " (not found)"));
+  if (!IsDirectory(board->dataDir)) {
+    report.Warning("Synchronet's data directory " + Where(board->dataDir) + " was not found: " +
+                   "no names are shown and no page can be left; fix [dir] data in main.ini");
+  }
+  const std::string names = bbsdata::SbbsNameFilePath(board->dataDir);
+  report.Info("name.dat: " + Found(names));
+  if (!platform::FileSize(names)) {
+    report.Warning("name.dat not found at " + Where(names) + ": callers' names are left empty");
+  }
+  const auto texts = bbsdata::SbbsTexts::Load(board->ctrlDir);
+  report.Info(std::string("texts: ") + (texts.FromTextDat()
+                                            ? "the board's text.dat"
+                                            : "Synchronet's stock texts (no text.dat)"));
+  report.Info("xtrn.ini: " + std::to_string(board->programs.size()) + " external programs");
+
+  const std::string dab = bbsdata::SbbsNodeFilePath(board->ctrlDir);
+  report.Info("node.dab: " + Found(dab));
+  const auto size = platform::FileSize(dab).value_or(0);
+  if (size < static_cast<std::uint64_t>(board->NodeCount()) * bbsdata::kSbbsNodeRecordBytes) {
+    report.Warning("node.dab holds " + std::to_string(size / bbsdata::kSbbsNodeRecordBytes) +
+                   " records for " + std::to_string(board->NodeCount()) + " nodes: the others " +
+                   "show waiting until their nodes first start");
+  }
+  auto file = bbsdata::OpenSbbsNodeFile(board->ctrlDir);
+  for (int node = 1; file && node <= board->NodeCount(); ++node) {
+    const auto reading = bbsdata::ReadSbbsNodeRecord(*file, node);
+    const std::string label = "node " + std::to_string(node);
+    if (reading.result == bbsdata::SbbsNodeRead::kBeyondFile) {
+      report.Info(label + ": no record yet");
+    } else if (reading.result == bbsdata::SbbsNodeRead::kUnreadable) {
+      report.Warning(label + ": its record in node.dab is damaged or kept changing: its row " +
+                     "shows nothing; Synchronet rewrites it when the node next starts");
+      continue;
+    } else {
+      const auto& r = reading.record;
+      report.Info(
+          label + ": status " + std::string(bbsdata::SbbsStatusName(r[SbbsNodeField::kStatus])) +
+          ", user " + Number(r.UserOn()) + " " +
+          Quoted(bbsdata::SbbsUserName(board->dataDir, r.UserOn())) + ", action " +
+          Number(r[SbbsNodeField::kAction]) + " " +
+          Quoted(bbsdata::SbbsStripControl(bbsdata::SbbsNodeActivity(*board, texts, r, node))) +
+          ", flags " + bbsdata::SbbsMiscNames(r.Misc()) + ", " +
+          bbsdata::SbbsConnectionName(static_cast<std::uint16_t>(r[SbbsNodeField::kConnection])));
+    }
+    if (node <= door::kShownNodes) Rows(report, source, node);
+  }
+
+  report.Section("Pages (Synchronet node messages)");
+  const std::string msgs = bbsdata::Below(board->dataDir, "msgs");
+  report.Info("a page to node n is appended to " +
+              Where(bbsdata::SbbsNodeMessagePath(board->dataDir, 1)) +
+              " (n001 for node 1, and so on), in the board's NodeMsgFmt");
+  if (!IsDirectory(msgs)) {
+    report.Warning("the node message directory " + Where(msgs) + " was not found: every page " +
+                   "fails; create it (Synchronet keeps its node messages there)");
+  }
+}
+
+void CheckWwiv(Report& report, const door::HostSetting& setting, door::NodeSource& source) {
+  const auto board = bbsdata::LoadWwivBoard(setting.directory);
+  if (!board) return;
+  report.Section("WWIV board");
+  report.Info("config.json: " + Found(bbsdata::WwivConfigPath(board->rootDir)));
+  report.Info("systemname: " + Quoted(board->systemName) + " (shown when the configuration " +
+              "and drop file give no SystemName)");
+  report.Info("data directory: " + Where(board->dataDir));
+  const std::string instances = bbsdata::WwivInstanceFilePath(board->dataDir);
+  report.Info("instance.dat: " + Found(instances));
+  const int count = bbsdata::WwivInstanceCount(board->dataDir).value_or(0);
+  report.Info("node count: " + std::to_string(count) + " (instance.dat records less one)");
+  const std::string users = bbsdata::WwivUserListPath(board->dataDir);
+  report.Info("user.lst: " + Found(users));
+  if (!platform::FileSize(users)) {
+    report.Warning("user.lst not found at " + Where(users) + ": callers' names are left empty");
+  }
+  report.Info("chains.json: " + Found(bbsdata::Below(board->dataDir, "chains.json")));
+  report.Info("scratch directories: " + Quoted(board->scratchFormat) + " below the root");
+
+  for (int n = 1; n <= count; ++n) {
+    const auto reading = bbsdata::ReadWwivInstance(board->dataDir, n);
+    const std::string label = "instance " + std::to_string(n);
+    if (reading.result != bbsdata::WwivInstanceRead::kRead) {
+      report.Warning(label + ": its record could not be read whole: its row shows nothing");
+      continue;
+    }
+    const auto& r = reading.record;
+    report.Info(label + ": user " + Number(r.User()) + " " +
+                Quoted(bbsdata::WwivProperName(bbsdata::WwivUserHandle(board->dataDir, r.User()))) +
+                ", flags " + bbsdata::WwivFlagNames(r.Flags()) + ", location " + Number(r.Loc()) +
+                " " + Quoted(bbsdata::WwivLocationText(board->dataDir, r)) + ", subloc " +
+                Number(r.SubLoc()));
+    const std::string scratch = board->ScratchDir(n);
+    report.Info("  pages go to " + Where(scratch) + " as msg<k>.json");
+    if (!IsDirectory(scratch)) {
+      report.Warning(label + ": its scratch directory " + Where(scratch) + " was not found: " +
+                     "pages to it fail; WWIV makes it when the instance starts (or create it)");
+    }
+    if (n <= door::kShownNodes) Rows(report, source, n);
+  }
+}
+
+}  // namespace
+
+bool UsesHost() {
+  return platform::TypeOf("LKHOST.CFG") != platform::FileType::kNone;
+}
+
+void CheckHost(Report& report, const doorenv::DoorContext& door) {
+  report.Section("LKHOST.CFG (host BBS)");
+  const auto read = door::LoadHostSetting();
+  if (const auto* refusal = std::get_if<door::HostSettingError>(&read)) {
+    std::string message = refusal->message;
+    message.pop_back();
+    report.Error("the door stops with \"" + message + "\" (errorlevel 1); line 1 names the host " +
+                 "(Synchronet or WWIV), line 2 its directory (Synchronet: ctrl; WWIV: the root)");
+    return;
+  }
+  const auto* setting = std::get_if<door::HostSetting>(&read);
+  if (!setting) return;
+  report.Info("host: " + std::string(door::HostName(setting->kind)) + ", directory " +
+              Where(setting->directory));
+  report.Info("LKNODES.CFG, LKACTION.CFG, SYSDAT1.DAT, SYSDAT2.DAT and USERS.DAT are not read");
+  std::string error;
+  auto source = door::OpenHostSource(*setting, error);
+  if (!source) {
+    report.Error("the door stops with \"" + error + "\" (errorlevel 1); " +
+                 (setting->kind == door::HostKind::kSynchronet
+                      ? "line 2 must name Synchronet's ctrl directory (main.ini, node.dab)"
+                      : "line 2 must name the WWIV board's root (config.json; data/instance.dat)"));
+    return;
+  }
+  source->SetCaller({door.Node, door.UserName.Str(), door.Alias.Str(), door.UserNumber});
+  report.Info("rows shown: nodes 1 to " +
+              std::to_string(door::ShownNodeCount(source->NodeCount())));
+  if (setting->kind == door::HostKind::kSynchronet) {
+    CheckSynchronet(report, *setting, *source);
+  } else {
+    CheckWwiv(report, *setting, *source);
+  }
+}
+
+}  // namespace lkpcheck

@@ -1,0 +1,119 @@
+"""Boards laid out as Synchronet and WWIV lay out their own files, for the
+tests of the door reading a host's records (LKHOST.CFG)."""
+
+import json
+import os
+import struct
+from pathlib import Path
+
+import lkp_harness
+
+# Synchronet node.dab (nodedefs.h node_t): status, errors, action, useron,
+# connection, misc, aux, extaux.
+SBBS_NODE = struct.Struct("<BBBHHHHI")
+WFC, LOGON, NEWUSER, INUSE, QUIET, OFFLINE = 0, 1, 2, 3, 4, 5
+ACT_MAIN, ACT_RMSG, ACT_XTRN = 0, 1, 8
+ANON, POFF, NMSG, EXT = 1 << 0, 1 << 4, 1 << 11, 1 << 12
+TELNET = 0xFFFF
+
+# WWIV instance.dat (vardec.h instancerec): number, user, flags, loc,
+# subloc, last_update, modem_speed, inst_started, extra[80].
+WWIV_INSTANCE = struct.Struct("<hhHHHIHI80s")
+ONLINE, MSG_AVAIL, INVIS = 1, 2, 4
+LOC_DOWN, LOC_MAIN, LOC_CHAINS = 0, 3, 5
+
+
+def sbbs_node(status=WFC, action=0, user=0, misc=0, aux=0, connection=TELNET):
+    return SBBS_NODE.pack(status, 0, action, user, connection, misc, aux, 0)
+
+
+def door32(node, host, minutes_field, name="Alice Caller", alias="Alice"):
+    return ["0", "0", "38400", host, "2", name, alias, "50", str(minutes_field), "1", str(node)]
+
+
+def snapshot(root):
+    """Every file below root with its bytes."""
+    files = {}
+    for dirpath, _, names in os.walk(root):
+        for name in names:
+            path = Path(dirpath) / name
+            files[str(path.relative_to(root))] = path.read_bytes()
+    return files
+
+
+class SynchronetBoard(lkp_harness.Board):
+    """A Synchronet board below root/sbbs: ctrl/, data/, node1..N/; the door
+    in root/door with LKHOST.CFG naming ctrl."""
+
+    def __init__(self, root, nodes, names, programs=(), ext=None, node=2):
+        super().__init__(root)
+        self.sbbs = self.root / "sbbs"
+        self.ctrl = self.sbbs / "ctrl"
+        self.data = self.sbbs / "data"
+        node_dirs = "".join("\t%d=../node%d/\n" % (k, k) for k in range(1, len(nodes) + 1))
+        self.put(self.ctrl / "main.ini",
+                 "name=Test Synchronet BBS\noperator=Sam Sysop\nlastnode=250\n\n"
+                 "[node_dir]\n" + node_dirs + "\n[dir]\n\tdata=../data/\n\texec=../exec/\n")
+        self.put(self.ctrl / "node.dab", b"".join(nodes))
+        xtrn = "[sec:GAMES]\n\tname=Games\n"
+        for code, name in programs:
+            xtrn += "[prog:GAMES:%s]\n\tname=%s\n\tcmd=%s\n" % (code, name, code.lower())
+        self.put(self.ctrl / "xtrn.ini", xtrn)
+        if ext:
+            exb = bytearray(128 * len(nodes))
+            for k, text in ext.items():
+                exb[(k - 1) * 128:(k - 1) * 128 + len(text)] = text
+            self.put(self.ctrl / "node.exb", bytes(exb))
+        name_dat = b"".join(n.encode("latin-1").ljust(25, b"\x03") + b"\r\n" for n in names)
+        self.put(self.data / "user" / "name.dat", name_dat)
+        (self.data / "msgs").mkdir(parents=True, exist_ok=True)
+        for k in range(1, len(nodes) + 1):
+            (self.sbbs / ("node%d" % k)).mkdir(exist_ok=True)
+        self.put(self.door_dir / "LKHOST.CFG", "Synchronet\r\n%s\r\n" % self.ctrl)
+        self.config(node=node)
+        self.put(self.bbs_dir / "DOOR32.SYS",
+                 lkp_harness.dos_lines(door32(node, "Synchronet 3.22", 45)))
+
+    def message_file(self, node):
+        return self.data / "msgs" / ("n%03d.msg" % node)
+
+    def node_record(self, node):
+        data = (self.ctrl / "node.dab").read_bytes()
+        return SBBS_NODE.unpack_from(data, (node - 1) * SBBS_NODE.size)
+
+
+class WwivBoard(lkp_harness.Board):
+    """A WWIV 5 board below root/wwiv: config.json, data/, e/N/scratch; the
+    door in root/door with LKHOST.CFG naming the board's root."""
+
+    def __init__(self, root, instances, handles, chains=(), node=2, door32_form=None):
+        super().__init__(root)
+        self.wwiv = self.root / "wwiv"
+        self.data = self.wwiv / "data"
+        self.put(self.wwiv / "config.json", json.dumps({"version": 1, "config": {
+            "systemname": "Test WWIV BBS", "datadir": "data",
+            "scratchdir_format": "e/%n/scratch", "tempdir_format": "e/%n/temp",
+            "maxusers": 500}}, indent=4))
+        records = [WWIV_INSTANCE.pack(0, 0, 0, 0, 0, 0, 0, 0, b"")]
+        for k, (user, flags, loc, subloc) in enumerate(instances, 1):
+            records.append(WWIV_INSTANCE.pack(k, user, flags, loc, subloc, 1700000000, 0,
+                                              1700000000, b""))
+        self.put(self.data / "instance.dat", b"".join(records))
+        users = bytearray(1024)  # record 0 is not a user
+        for handle in handles:
+            record = bytearray(1024)
+            record[:len(handle)] = handle.encode("latin-1")
+            users += record
+        self.put(self.data / "user.lst", bytes(users))
+        self.put(self.data / "chains.json", json.dumps({"version": 1, "chains": [
+            {"filename": "door%d" % i, "description": d} for i, d in enumerate(chains)]}))
+        for k in range(1, len(instances) + 1):
+            (self.wwiv / "e" / str(k) / "scratch").mkdir(parents=True, exist_ok=True)
+            (self.wwiv / "e" / str(k) / "temp").mkdir(parents=True, exist_ok=True)
+        self.put(self.door_dir / "LKHOST.CFG", "WWIV\n%s\n" % self.wwiv)
+        self.config(node=node)
+        self.put(self.bbs_dir / "DOOR32.SYS", lkp_harness.dos_lines(
+            door32_form or door32(node, "WWIV 5.9", 2700, name="Alice Caller", alias="ALICE CALLER")))
+
+    def scratch(self, instance):
+        return self.wwiv / "e" / str(instance) / "scratch"
