@@ -1,11 +1,10 @@
 // The callers-log scan, all in memory. The input up to its first NUL is
-// LKACTION.CFG, the
-// rest (0xFE runs expanded, see fuzz::Expand, so logs past the scan's
-// 256 KiB window are reached) is the log, read from memory. The scan reads
-// the log backwards a window at a time, searches each window for every
-// pattern at once and stops early; its answer must be the one a plain
-// forward scan of every piece gives: with the usual window, with a small one
-// whose borders fall everywhere, and with every line a candidate.
+// LKACTION.CFG, the rest (0xFE runs expanded, see fuzz::Expand, so logs past
+// the scan's 256 KiB window are reached) is the log. The scan reads the log
+// backwards a window at a time, searches each window for every pattern at
+// once and stops early; its answer must be the one a plain forward scan of
+// every piece gives: with the usual window, with a small one whose borders
+// fall everywhere, and with every line a candidate.
 
 #include <cstddef>
 #include <cstdint>
