@@ -5,6 +5,17 @@
 #include <climits>
 #include <utility>
 
+// Debian's Vectorscan 5.4.9 picks its code for the processor at run time,
+// and its AVX-512 code misses matches that end near the end of the text
+// scanned (the callers-log fuzz target found it: a log line that a forward
+// scan matched came back without a candidate); its AVX2 code finds them.
+// The library exports each variant's scan, so on processors with AVX-512,
+// which all run AVX2, the scan goes to that one when the library has it.
+extern "C" hs_error_t avx2_hs_scan(const hs_database_t* db, const char* data, unsigned length,
+                                   unsigned flags, hs_scratch_t* scratch,
+                                   match_event_handler onEvent, void* context)
+    __attribute__((weak));
+
 namespace door {
 namespace {
 
@@ -18,6 +29,14 @@ int OnHsMatch(unsigned id, unsigned long long /*from*/, unsigned long long to, u
   const auto* c = static_cast<const Context*>(context);
   c->callback(id, to, c->context);
   return 0;  // go on: every occurrence is wanted
+}
+
+bool AvoidAvx512() {
+#if defined(__x86_64__) || defined(__i386__)
+  return avx2_hs_scan != nullptr && __builtin_cpu_supports("avx512bw");
+#else
+  return false;
+#endif
 }
 
 }  // namespace
@@ -37,15 +56,21 @@ LiteralSearch::LiteralSearch(const std::vector<std::string>& literals) {
     flags.push_back(0);  // case-sensitive, every match reported
   }
   if (texts.empty() || hs_valid_platform() != HS_SUCCESS) return;
+  // For the AVX2 code the database is made for a processor without AVX-512.
+  hs_platform_info_t platform{};
+  const bool avx2 = AvoidAvx512() && hs_populate_platform(&platform) == HS_SUCCESS;
+  platform.cpu_features &=
+      ~static_cast<unsigned long long>(HS_CPU_FEATURES_AVX512 | HS_CPU_FEATURES_AVX512VBMI);
   hs_compile_error_t* error = nullptr;
   hs_database_t* database = nullptr;
   if (hs_compile_lit_multi(texts.data(), flags.data(), ids.data(), sizes.data(),
-                           static_cast<unsigned>(texts.size()), HS_MODE_BLOCK, nullptr, &database,
-                           &error) != HS_SUCCESS) {
+                           static_cast<unsigned>(texts.size()), HS_MODE_BLOCK,
+                           avx2 ? &platform : nullptr, &database, &error) != HS_SUCCESS) {
     hs_free_compile_error(error);
     return;
   }
   database_ = database;
+  scan_ = avx2 ? avx2_hs_scan : hs_scan;
 }
 
 LiteralSearch::~LiteralSearch() {
@@ -76,8 +101,8 @@ bool LiteralSearch::ScanWith(std::string_view text, Scratch& scratch, Callback c
                              void* context) const {
   if (!database_ || !scratch.scratch_ || text.size() > UINT_MAX) return false;
   Context c{callback, context};
-  return hs_scan(database_, text.data(), static_cast<unsigned>(text.size()), 0, scratch.scratch_,
-                 OnHsMatch, &c) == HS_SUCCESS;
+  return scan_(database_, text.data(), static_cast<unsigned>(text.size()), 0, scratch.scratch_,
+               OnHsMatch, &c) == HS_SUCCESS;
 }
 
 }  // namespace door

@@ -61,7 +61,14 @@ class LiteralSearch {
   using Callback = void (*)(unsigned id, std::uint64_t end, void* context);
   bool ScanWith(std::string_view text, Scratch& scratch, Callback callback, void* context) const;
 
+  using HsScan = int (*)(const hs_database* database, const char* data, unsigned length,
+                         unsigned flags, hs_scratch* scratch,
+                         int (*onEvent)(unsigned id, unsigned long long from, unsigned long long to,
+                                        unsigned flags, void* context),
+                         void* context);
+
   hs_database* database_ = nullptr;
+  HsScan scan_ = nullptr;  // the library's scan, or one of its variants
   std::vector<std::size_t> lengths_;
 };
 
