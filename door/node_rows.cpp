@@ -52,6 +52,7 @@ std::vector<std::string> BuildNodeRows(std::span<const std::string_view> nodeDir
   };
 
   std::vector<std::thread> threads;
+  threads.reserve(count);  // so that only starting a thread can fail below
   for (std::size_t node = 0; node < count; ++node) {
     try {
       threads.emplace_back(scan, node);
