@@ -1,9 +1,11 @@
 #include "door/door_flow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "bbsdata/system_locator.h"
@@ -28,6 +30,7 @@ using doorenv::SetColour;
 using doorenv::SetCursor;
 
 constexpr int kRefused = 1;
+constexpr std::string_view kNodePrompt = "Enter node # to page, else <ENTER> to quit: ";
 
 const std::string kHyphens(59, '-');
 
@@ -107,9 +110,21 @@ void ShowRefusal(std::string_view line) {
 int AskForNode() {
   SetCursor(21, 15);
   SetColour(kBrightWhite);
-  PrintFormatted("Enter node # to page, else <ENTER> to quit: ");
+  PrintFormatted("%s", kNodePrompt);
   const std::string entry = doorenv::InputString(1, '0', '9');
   return entry.empty() ? 0 : entry[0] - '0';
+}
+
+// A page that did not go: said over the prompt's row, in its colour, until
+// the caller has read it.
+void ShowNotDelivered(std::string_view line) {
+  std::string text = std::string(line) + " Press any key: ";
+  // Over all of the prompt and the digit typed at it.
+  text.resize(std::max(text.size(), kNodePrompt.size() + 1), ' ');
+  SetCursor(21, 15);
+  SetColour(kBrightWhite);
+  PrintFormatted("%s", text);
+  doorenv::GetKey(true);
 }
 
 std::string AskForMessage() {
@@ -194,7 +209,7 @@ int RunDoor(int argc, char** argv) {
     } else {
       const std::string message = AskForMessage();
       const PageOutcome outcome = source.DeliverPage(target, message);
-      if (!outcome.delivered && !outcome.line.empty()) ShowRefusal(outcome.line);
+      if (!outcome.delivered && !outcome.line.empty()) ShowNotDelivered(outcome.line);
     }
   }
 

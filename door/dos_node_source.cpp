@@ -32,11 +32,10 @@ std::string DosNodeSource::StatusLine(int node) {
 }
 
 PageOutcome DosNodeSource::DeliverPage(int node, std::string_view message) {
-  // A page that cannot be written is dropped without a word, as before.
   const bool written =
       WritePage(SharedDir(), node, SenderName(caller_.userName, locator_.MainDir()),
                 std::string(message) + std::string(kMessagePadding));
-  return {written, {}};
+  return {written, written ? std::string() : PageNotDeliveredText(node)};
 }
 
 }  // namespace door

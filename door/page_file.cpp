@@ -158,8 +158,7 @@ bool WritePage(std::string_view sharedDir, int targetNode, std::string_view send
 }
 
 std::string PageNotDeliveredText(int targetNode) {
-  return "Your page to node " + std::to_string(targetNode) +
-         " could not be delivered. Press any key: ";
+  return "Your page to node " + std::to_string(targetNode) + " could not be delivered.";
 }
 
 std::optional<std::string> ShowPendingPage(std::string_view sharedDir, int node) {

@@ -29,7 +29,7 @@ std::string PageFilePath(std::string_view sharedDir, int node);
 bool WritePage(std::string_view sharedDir, int targetNode, std::string_view sender,
                std::string_view message);
 
-// The line the caller is shown in place of the prompt when WritePage fails.
+// What the caller is told when WritePage fails.
 std::string PageNotDeliveredText(int targetNode);
 
 // Takes the first page waiting for the node: returns its text (sender,

@@ -1,6 +1,5 @@
 #include "platform/replace_file.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -16,19 +15,10 @@
 namespace platform {
 namespace {
 
+using test::Entries;
 using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
-
-std::set<std::string> Entries(const std::string& directory) {
-  std::set<std::string> names;
-  DIR* dir = opendir(directory.c_str());
-  while (const dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] != '.') names.insert(entry->d_name);
-  }
-  closedir(dir);
-  return names;
-}
 
 struct stat StatOf(const std::string& path) {
   struct stat st {};

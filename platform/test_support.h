@@ -2,6 +2,7 @@
 // Helpers for the platform unit tests: temporary directories, files, the
 // current directory and environment variables put back afterwards.
 
+#include <dirent.h>
 #include <ftw.h>
 #include <grp.h>
 #include <stdlib.h>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -56,6 +58,19 @@ inline void WriteFile(const std::string& path, std::string_view bytes) {
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The names a directory holds, but "." and "..".
+inline std::set<std::string> Entries(const std::string& directory) {
+  std::set<std::string> names;
+  if (DIR* dir = ::opendir(directory.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") names.emplace(name);
+    }
+    ::closedir(dir);
+  }
+  return names;
 }
 
 inline void MakeDir(const std::string& path) {
