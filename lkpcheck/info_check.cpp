@@ -9,6 +9,7 @@
 #include "doorenv/dropfile/info_layout.h"
 #include "doorenv/dropfile/info_text.h"
 #include "doorenv/session/session.h"
+#include "lkpcheck/odd_files.h"
 #include "platform/dos_stamp.h"
 #include "platform/environment.h"
 #include "platform/file_info.h"
@@ -104,6 +105,7 @@ void ListSearch(Report& report, std::span<const std::string> names, std::string_
                     std::to_string(doorenv::kLongestInfoPath) + " characters, passed over");
         continue;
       }
+      WarnOddDropFile(report, *path);
       if (platform::TypeOf(*path) != platform::FileType::kRegular) continue;
       const auto stamp = platform::FileStamp(*path);
       std::string text = "     " + name + ": found, " +
@@ -177,6 +179,7 @@ bool CheckInfoFile(Report& report, DoorContext& door) {
   if (namesFile && FormatNamedBy(door.BBSDir)) {
     report.Info("BBSDir names the drop file itself: " + Where(door.BBSDir) +
                 "; EXITINFO.BBS is then looked for in the current directory");
+    WarnOddDropFile(report, door.BBSDir);
   } else {
     if (namesFile) {
       report.Warning("BBSDir " + Where(door.BBSDir) + " names a file that is no drop file by " +

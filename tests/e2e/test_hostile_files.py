@@ -124,6 +124,29 @@ class PageFilesAreNeverFollowed(DoorTestCase):
                 self.assertEqual(victim.read_bytes(), SCRIPT)
 
 
+class LkpCheckNamesThem(DoorTestCase):
+
+    def test_links_and_fifos_are_problems_with_a_remedy(self):
+        board = self.board().standard()
+        secret = board.root / "shadow"
+        secret.write_bytes(SECRET)
+        page = board.page_file(2)
+        page.parent.mkdir(parents=True)
+        page.symlink_to(secret)
+        os.mkfifo(board.bbs_dir / "DOOR.SYS")
+        checker = os.environ.get("LKPCHECK") or str(Path(lkp_binary()).with_name("lkpcheck"))
+        p = subprocess.run([checker, str(board.config_path)], cwd=board.door_dir,
+                           env=board.environment(), stdin=subprocess.DEVNULL,
+                           stdout=subprocess.PIPE, timeout=5)
+        text = p.stdout.decode("latin-1")
+        self.assertNotIn("root:", text)
+        summary = text.split("\nSummary\n", 1)[1]
+        self.assertIn("PAGE.002 is a symbolic link to \"%s\": the door neither shows nor "
+                      "writes pages through it" % secret, summary)
+        self.assertIn("DOOR.SYS) is a FIFO, not a file: the door does not open it", summary)
+        self.assertEqual(secret.read_bytes(), SECRET)
+
+
 class HugePageFile(DoorTestCase):
 
     def test_a_64_gb_sparse_page_file(self):
