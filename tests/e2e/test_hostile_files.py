@@ -85,6 +85,8 @@ class PageFilesAreNeverFollowed(DoorTestCase):
         victim = board.root / "victim"
         victim.write_bytes(target)
         path = board.page_file(page)
+        if how == "no MWORK directory":
+            return board, victim, path
         path.parent.mkdir(parents=True, exist_ok=True)
         if how == "symlink":
             path.symlink_to(victim)
@@ -105,9 +107,9 @@ class PageFilesAreNeverFollowed(DoorTestCase):
                 self.assertTrue(os.path.lexists(path))
 
     def test_a_page_to_a_link_is_not_delivered_and_the_caller_is_told(self):
-        for how in ("symlink", "hardlink"):
+        for how in ("symlink", "hardlink", "no MWORK directory"):
             with self.subTest(how):
-                board, victim, path = self.make(how + "_target", 2, how, SCRIPT)
+                board, victim, path = self.make(how.replace(" ", "_"), 2, how, SCRIPT)
                 door = self.start_at_prompt(board)
                 door.send(b"2\r")
                 door.wait_for_text(MESSAGE_PROMPT, row=22, col=15)
