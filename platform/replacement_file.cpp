@@ -36,19 +36,20 @@ bool IsSuffix(std::string_view text) {
 
 // The names replacements of `name` are written under: "<name>.lkp-" and six
 // letters and digits; and the name earlier versions gave (mkstemp's
-// "<name>.XXXXXX"), told from a board's own "<name>.backup" by mixing digits
-// or letter cases as a random suffix almost always does.
+// "<name>.XXXXXX"), told from a board's own "<name>.backup" or "<name>.old123"
+// by holding both capital and small letters, as nine random suffixes in ten
+// do.
 bool IsLeftoverOf(std::string_view entry, std::string_view name) {
   if (entry.size() <= name.size() || entry.substr(0, name.size()) != name) return false;
   std::string_view rest = entry.substr(name.size());
   if (rest.substr(0, kOwnMark.size()) == kOwnMark) return IsSuffix(rest.substr(kOwnMark.size()));
   if (rest.front() != '.' || !IsSuffix(rest.substr(1))) return false;
   rest.remove_prefix(1);
-  const bool allLower =
-      std::all_of(rest.begin(), rest.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-  const bool allUpper =
-      std::all_of(rest.begin(), rest.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-  return !allLower && !allUpper;
+  const bool capital =
+      std::any_of(rest.begin(), rest.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  const bool small =
+      std::any_of(rest.begin(), rest.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  return capital && small;
 }
 
 struct Place {

@@ -31,7 +31,8 @@ class ReplacementFile {
   // Removes what replacements of the host path's file left beside it when
   // they were killed before taking its place: files of this user only, with
   // the names this program gives them (and the names its earlier versions
-  // gave: the file's name, a dot and six random letters and digits).
+  // gave: the file's name, a dot and six random letters and digits, among
+  // them both capital and small letters).
   static void RemoveLeftovers(const std::string& hostPath);
 
   ReplacementFile(ReplacementFile&& other) noexcept;
