@@ -48,58 +48,78 @@ std::optional<LockedPage> OpenLocked(const std::string& path, platform::Access a
   }
 }
 
-// Where the pages after the first start: after the first line feed, unless
-// a Ctrl-Z ends the text before it. Nothing when there is no rest.
-std::optional<std::uint64_t> RestStart(platform::File& file) {
-  std::optional<std::uint64_t> start;
-  platform::ForEachPiece(file, 0, [&](const platform::FilePiece& piece) {
-    for (std::size_t i = 0; i < piece.bytes.size(); ++i) {
-      if (piece.bytes[i] == platform::kCtrlZ) return false;
-      if (piece.bytes[i] == '\n') {
-        start = piece.offset + i + 1;
-        return false;
-      }
+// Finds where the later pages lie: after the first line feed, up to a
+// Ctrl-Z or the end, and whether anything but line ends is there (a hole's
+// zeros are). Nothing when the file cannot be read.
+std::optional<std::optional<PendingPages::Range>> FindRest(const platform::ByteSource& file) {
+  std::optional<std::uint64_t> begin;
+  std::optional<std::uint64_t> end;
+  bool holdsPages = false;
+  const bool read = platform::ForEachPiece(file, 0, [&](const platform::FilePiece& piece) {
+    if (piece.zeros > 0) {
+      holdsPages = holdsPages || begin.has_value();
+      return true;
     }
-    return true;  // a hole holds neither
+    const std::string_view bytes(piece.bytes.data(), piece.bytes.size());
+    std::size_t from = 0;
+    if (!begin) {
+      const std::size_t lineEnd = bytes.find_first_of(std::string_view("\n\x1a", 2));
+      if (lineEnd == std::string_view::npos) return true;
+      if (bytes[lineEnd] == platform::kCtrlZ) return false;  // the text ends in the first line
+      begin = piece.offset + lineEnd + 1;
+      from = lineEnd + 1;
+    }
+    const std::string_view rest = bytes.substr(from);
+    const std::size_t stop = rest.find(platform::kCtrlZ);
+    if (rest.substr(0, stop).find_first_not_of("\r\n") != std::string_view::npos) {
+      holdsPages = true;
+    }
+    if (stop != std::string_view::npos) {
+      end = piece.offset + from + stop;
+      return false;
+    }
+    return true;
   });
-  return start;
+  if (!read) return std::nullopt;
+  if (!begin || !holdsPages) return std::optional<PendingPages::Range>();
+  const auto size = file.Size();
+  if (!size) return std::nullopt;
+  return std::optional<PendingPages::Range>(PendingPages::Range{*begin, end.value_or(*size)});
 }
 
-// Copies the text from `from` up to a Ctrl-Z or the end into `to` from its
-// start, holes as holes. True when it went through; `holdsPages` says
-// whether anything but line ends came (blank lines would only come back as
-// empty pages). `to` may be `from`'s own file: the copy only ever moves
-// bytes towards the front.
-bool CopyRest(platform::File& from, std::uint64_t start, platform::File& to, bool& holdsPages) {
-  holdsPages = false;
+enum class Copy { kDone, kReadFailed, kWriteFailed };
+
+// Copies the range of `from` into `to` from its start, holes as holes, and
+// cuts `to` there. `to` may be `from`'s own file: the copy only ever moves
+// bytes towards the front, and a hole's zeros are then written out.
+Copy CopyRest(const platform::ByteSource& from, PendingPages::Range range, platform::File& to) {
+  const bool sameFile = &from == static_cast<const platform::ByteSource*>(&to);
+  const std::vector<char> zeros(platform::kFilePieceSize, '\0');
   std::uint64_t written = 0;
   bool ok = true;
-  const std::vector<char> zeros(platform::kFilePieceSize, '\0');
-  const bool sameFile = &from == &to;
-  const bool read = platform::ForEachPiece(from, start, [&](const platform::FilePiece& piece) {
-    if (piece.zeros > 0) {
-      holdsPages = true;
-      // In a file of its own a hole stays a hole; moved within the old file
-      // its zeros must be written.
-      for (std::uint64_t left = sameFile ? piece.zeros : 0; ok && left > 0;) {
-        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left, zeros.size()));
-        ok =
-            to.Seek(written + piece.zeros - left) && to.WriteAll(std::string_view(zeros.data(), n));
-        left -= n;
-      }
-      written += piece.zeros;
-      return ok;
-    }
-    std::string_view bytes(piece.bytes.data(), piece.bytes.size());
-    const std::size_t end = bytes.find(platform::kCtrlZ);
-    const bool last = end != std::string_view::npos;
-    if (last) bytes = bytes.substr(0, end);
-    if (bytes.find_first_not_of("\r\n") != std::string_view::npos) holdsPages = true;
-    ok = to.Seek(written) && to.WriteAll(bytes);
-    written += bytes.size();
-    return ok && !last;
-  });
-  return read && ok && to.Truncate(written);
+  const bool read =
+      platform::ForEachPiece(from, range.begin, [&](const platform::FilePiece& piece) {
+        const std::uint64_t left = range.end - std::min(range.end, piece.offset);
+        if (piece.zeros > 0) {
+          const std::uint64_t count = std::min(piece.zeros, left);
+          for (std::uint64_t done = 0; sameFile && ok && done < count;) {
+            const auto n =
+                static_cast<std::size_t>(std::min<std::uint64_t>(count - done, zeros.size()));
+            ok = to.Seek(written + done) && to.WriteAll(std::string_view(zeros.data(), n));
+            done += n;
+          }
+          written += count;
+        } else {
+          const auto count =
+              static_cast<std::size_t>(std::min<std::uint64_t>(piece.bytes.size(), left));
+          ok = to.Seek(written) && to.WriteAll(std::string_view(piece.bytes.data(), count));
+          written += count;
+        }
+        return ok && piece.offset + piece.bytes.size() + piece.zeros < range.end;
+      });
+  if (!ok) return Copy::kWriteFailed;
+  if (!read || written != range.end - range.begin) return Copy::kReadFailed;
+  return to.Truncate(written) ? Copy::kDone : Copy::kWriteFailed;
 }
 
 // A page file without pages goes; where this user may not remove it (a
@@ -116,16 +136,18 @@ bool Discard(platform::File& file, const std::string& path) {
 // that refuses it, a new file that would shut out the old one's owner or
 // group) they are moved to the front of the old file instead. False when
 // they could not be kept.
-bool KeepRest(platform::File& file, const std::string& path, std::uint64_t start) {
-  bool holdsPages = false;
-  if (auto replacement = platform::ReplacementFile::Beside(platform::HostPath(path));
-      replacement && CopyRest(file, start, replacement->file(), holdsPages)) {
-    if (!holdsPages) return Discard(file, path);
-    if (replacement->TakeAccessOf(file) && replacement->Commit()) return true;
+bool KeepRest(platform::File& file, const std::string& path, PendingPages::Range rest) {
+  if (auto replacement = platform::ReplacementFile::Beside(platform::HostPath(path))) {
+    const Copy copied = CopyRest(file, rest, replacement->file());
+    // Moved within the old file, a read failing half-way would garble it.
+    if (copied == Copy::kReadFailed) return false;
+    if (copied == Copy::kDone && replacement->TakeAccessOf(file) && replacement->Commit()) {
+      return true;
+    }
   }
   // The rest is written over the front before the file is cut: cutting
   // first would free the blocks the waiting pages need on a full disk.
-  return CopyRest(file, start, file, holdsPages) && (holdsPages || Discard(file, path));
+  return CopyRest(file, rest, file) == Copy::kDone;
 }
 
 }  // namespace
@@ -161,24 +183,34 @@ std::string PageNotDeliveredText(int targetNode) {
   return "Your page to node " + std::to_string(targetNode) + " could not be delivered.";
 }
 
+std::optional<PendingPages> ReadPendingPages(const platform::ByteSource& file) {
+  platform::TextReader reader(file, platform::CarriageReturns::kDropAll);
+  PendingPages pages;
+  std::string first;
+  if (reader.ReadLine(first, kPageLineBound)) {
+    first.pop_back();  // normally the line feed
+    pages.first = std::move(first);
+  }
+  if (reader.Failed()) return std::nullopt;
+  auto rest = FindRest(file);
+  if (!rest) return std::nullopt;
+  pages.rest = *rest;
+  return pages;
+}
+
 std::optional<std::string> ShowPendingPage(std::string_view sharedDir, int node) {
   const std::string path = PageFilePath(sharedDir, node);
   auto page = OpenLocked(path, platform::Access::kReadWrite);
   if (!page) return std::nullopt;
-  platform::File& file = page->file;
-
-  platform::TextReader reader(file, platform::CarriageReturns::kDropAll);
-  std::string first;
-  const bool gotLine = reader.ReadLine(first, kPageLineBound);
-
-  if (const auto rest = RestStart(file)) {
-    if (!KeepRest(file, path, *rest)) return std::nullopt;
+  // A file that cannot be read may still hold pages: it stays as it is.
+  const auto pages = ReadPendingPages(page->file);
+  if (!pages) return std::nullopt;
+  if (pages->rest) {
+    if (!KeepRest(page->file, path, *pages->rest)) return std::nullopt;
   } else {
-    Discard(file, path);
+    Discard(page->file, path);
   }
-  if (!gotLine) return std::nullopt;
-  first.pop_back();  // normally the line feed
-  return first;
+  return pages->first;
 }
 
 }  // namespace door

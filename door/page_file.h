@@ -6,9 +6,12 @@
 // when it has other names, never a FIFO, device or directory.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/byte_source.h"
 
 namespace door {
 
@@ -34,9 +37,26 @@ std::string PageNotDeliveredText(int targetNode);
 
 // Takes the first page waiting for the node: returns its text (sender,
 // " says: ", message) and removes it from the file, keeping later pages for
-// the next run. Nothing when no page waits, or when the later pages could
-// not be kept (the page then stays for the next run). Memory and time stay
-// bounded by the pages, not by the file's size.
+// the next run. Nothing when no page waits, when the file cannot be read or
+// when the later pages could not be kept: the file then stays as it is.
+// Memory and time stay bounded by the pages, not by the file's size.
 std::optional<std::string> ShowPendingPage(std::string_view sharedDir, int node);
+
+// What a page file holds for its reader.
+struct PendingPages {
+  std::optional<std::string> first;  // the first page's text; nothing when there is none
+  // Where the later pages lie: from the byte after the first line feed up
+  // to a Ctrl-Z or the end. Nothing when that holds no page (blank lines
+  // would only come back as empty pages).
+  struct Range {
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+  };
+  std::optional<Range> rest;
+};
+
+// Reads a page file as ShowPendingPage does, in pieces; nothing when the
+// read fails.
+std::optional<PendingPages> ReadPendingPages(const platform::ByteSource& file);
 
 }  // namespace door

@@ -82,10 +82,20 @@ TEST(PendingPages, ReadingRules) {
     const auto pages = ReadPendingPages(platform::MemoryFile(c.file));
     ASSERT_TRUE(pages) << c.what;
     EXPECT_EQ(pages->first, c.shown) << c.what;
-    EXPECT_EQ(!pages->rest.empty(), c.kept) << c.what;
+    EXPECT_EQ(pages->rest.has_value(), c.kept) << c.what;
   }
-  EXPECT_EQ(ReadPendingPages(platform::MemoryFile("A says: x\r\n\rB says: y\r\n\r\x1a"))->rest,
-            "\rB says: y\r\n\r");
+  // From the CR after the first line feed up to the Ctrl-Z.
+  const std::string file = "A says: x\r\n\rB says: y\r\n\r\x1a";
+  const auto rest = ReadPendingPages(platform::MemoryFile(file))->rest;
+  ASSERT_TRUE(rest);
+  EXPECT_EQ(file.substr(rest->begin, rest->end - rest->begin), "\rB says: y\r\n\r");
+  // Without a Ctrl-Z, up to the end; a page line longer than the read is
+  // passed over whole.
+  const std::string longFirst = std::string(300, 'x') + "\nB says: y\r\n\r";
+  const auto longRest = ReadPendingPages(platform::MemoryFile(longFirst))->rest;
+  ASSERT_TRUE(longRest);
+  EXPECT_EQ(longRest->begin, 301u);
+  EXPECT_EQ(longRest->end, longFirst.size());
 }
 
 TEST(PendingPages, AFileThatCannotBeReadIsNoEmptyOne) {

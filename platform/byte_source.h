@@ -21,6 +21,15 @@ class ByteSource {
   // the count read, or -1 on an error. A count below the buffer's size is a
   // short read: the end, as far as the reader can tell.
   virtual std::ptrdiff_t ReadAt(std::uint64_t offset, std::span<char> buffer) const = 0;
+
+  // For a source with holes (a sparse file, whose holes read as zero bytes
+  // and need not be read at all): where data starts at or after the offset,
+  // `end` when only a hole follows; and where the data from the offset runs
+  // into a hole, or `end`. By default every byte is data.
+  virtual std::uint64_t DataFrom(std::uint64_t offset, std::uint64_t /*end*/) const {
+    return offset;
+  }
+  virtual std::uint64_t HoleFrom(std::uint64_t /*offset*/, std::uint64_t end) const { return end; }
 };
 
 // Reads a source from front to back, as read() reads a file.

@@ -9,7 +9,7 @@
 #include <functional>
 #include <span>
 
-#include "platform/share_file.h"
+#include "platform/byte_source.h"
 
 namespace platform {
 
@@ -22,10 +22,10 @@ struct FilePiece {
   std::uint64_t zeros = 0;      // a hole: this many zero bytes
 };
 
-// Hands the pieces from `from` to the file's end (its size when the walk
-// starts) to `take`, in order, until `take` returns false. Moves the file
-// position. False on a read error.
-bool ForEachPiece(File& file, std::uint64_t from,
+// Hands the pieces from `from` to the source's end (its size when the walk
+// starts) to `take`, in order, until `take` returns false. False on a read
+// error or when the size cannot be had.
+bool ForEachPiece(const ByteSource& source, std::uint64_t from,
                   const std::function<bool(const FilePiece&)>& take);
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <string>
 
+#include "platform/memory_file.h"
+#include "platform/share_file.h"
 #include "platform/test_support.h"
 
 namespace platform {
@@ -23,21 +25,23 @@ struct Walk {
   std::uint64_t total = 0;
 };
 
-Walk WalkFile(File& file, std::uint64_t from) {
+Walk WalkFile(const ByteSource& file, std::uint64_t from, bool ok = true) {
   Walk walk;
   std::uint64_t next = from;
-  EXPECT_TRUE(ForEachPiece(file, from, [&](const FilePiece& piece) {
-    EXPECT_EQ(piece.offset, next);
-    if (piece.zeros > 0) {
-      walk.text += "<" + std::to_string(piece.zeros) + " zeros>";
-      next += piece.zeros;
-    } else {
-      walk.text.append(piece.bytes.data(), piece.bytes.size());
-      walk.largest = std::max(walk.largest, piece.bytes.size());
-      next += piece.bytes.size();
-    }
-    return true;
-  }));
+  EXPECT_EQ(ForEachPiece(file, from,
+                         [&](const FilePiece& piece) {
+                           EXPECT_EQ(piece.offset, next);
+                           if (piece.zeros > 0) {
+                             walk.text += "<" + std::to_string(piece.zeros) + " zeros>";
+                             next += piece.zeros;
+                           } else {
+                             walk.text.append(piece.bytes.data(), piece.bytes.size());
+                             walk.largest = std::max(walk.largest, piece.bytes.size());
+                             next += piece.bytes.size();
+                           }
+                           return true;
+                         }),
+            ok);
   walk.total = next - from;
   return walk;
 }
@@ -74,6 +78,44 @@ TEST(FilePieces, TheHolesOfAHugeSparseFileAreNotRead) {
   EXPECT_EQ(walk.text.substr(0, 4), "head");
   EXPECT_EQ(walk.text.substr(walk.text.size() - 4), "tail");
   EXPECT_LT(walk.text.size(), 1u << 20);
+}
+
+// A source with two holes, as a sparse file shows them.
+class HoledSource final : public ByteSource {
+ public:
+  // Data at [0, 3) and [10, 12); holes at [3, 10) and [12, 20).
+  std::optional<std::uint64_t> Size() const override { return 20; }
+  std::ptrdiff_t ReadAt(std::uint64_t offset, std::span<char> buffer) const override {
+    for (std::size_t i = 0; i < buffer.size(); ++i) {
+      const std::uint64_t at = offset + i;
+      if (at >= 20) return static_cast<std::ptrdiff_t>(i);
+      if (at >= 3 && at < 10) ADD_FAILURE() << "a hole was read at " << at;
+      buffer[i] = at < 3 ? "abc"[at] : at >= 10 && at < 12 ? "xy"[at - 10] : '\0';
+    }
+    return static_cast<std::ptrdiff_t>(buffer.size());
+  }
+  std::uint64_t DataFrom(std::uint64_t offset, std::uint64_t end) const override {
+    if (offset < 3) return offset;
+    if (offset < 10) return 10;
+    return offset < 12 ? offset : end;
+  }
+  std::uint64_t HoleFrom(std::uint64_t offset, std::uint64_t) const override {
+    return offset < 3 ? 3 : 12;
+  }
+};
+
+TEST(FilePieces, HolesComeAsZerosAndAreNotRead) {
+  EXPECT_EQ(WalkFile(HoledSource(), 0).text, "abc<7 zeros>xy<8 zeros>");
+  EXPECT_EQ(WalkFile(HoledSource(), 5).text, "<5 zeros>xy<8 zeros>");
+  EXPECT_EQ(WalkFile(MemoryFile(std::string("a\0\0b", 4)), 0).text, std::string("a\0\0b", 4));
+}
+
+TEST(FilePieces, AReadErrorEndsTheWalk) {
+  const std::string bytes(3 * kFilePieceSize, 'x');
+  EXPECT_EQ(WalkFile(MemoryFile(bytes).FailReadAt(kFilePieceSize + 5), 0, false).total,
+            kFilePieceSize);
+  EXPECT_FALSE(
+      ForEachPiece(MemoryFile(bytes).FailSize(), 0, [](const FilePiece&) { return true; }));
 }
 
 TEST(FilePieces, TheWalkStopsWhenAsked) {

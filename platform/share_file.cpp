@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <thread>
@@ -235,6 +236,35 @@ std::optional<std::uint64_t> File::Size() const {
   struct stat st;
   if (::fstat(fd_, &st) != 0) return std::nullopt;
   return static_cast<std::uint64_t>(st.st_size);
+}
+
+namespace {
+
+// Where lseek with `whence` (SEEK_DATA or SEEK_HOLE) goes from the offset,
+// the position put back; nothing when it fails (ENXIO: no data follows).
+std::optional<std::uint64_t> SeekFor(int fd, std::uint64_t offset, int whence) {
+  const off_t position = ::lseek(fd, 0, SEEK_CUR);
+  const off_t found = ::lseek(fd, static_cast<off_t>(offset), whence);
+  const int error = errno;
+  if (position >= 0) ::lseek(fd, position, SEEK_SET);
+  errno = error;
+  if (found < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(found);
+}
+
+}  // namespace
+
+std::uint64_t File::DataFrom(std::uint64_t offset, std::uint64_t end) const {
+  if (offset >= end) return end;
+  const auto data = SeekFor(fd_, offset, SEEK_DATA);
+  if (data) return std::min(*data, end);
+  return errno == ENXIO ? end : offset;
+}
+
+std::uint64_t File::HoleFrom(std::uint64_t offset, std::uint64_t end) const {
+  const auto hole = SeekFor(fd_, offset, SEEK_HOLE);
+  if (!hole || *hole <= offset) return end;
+  return std::min(*hole, end);
 }
 
 bool File::LockExclusively() {

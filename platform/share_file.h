@@ -75,6 +75,11 @@ class File final : public ByteSource {
   // The file's current size, nothing on an error.
   std::optional<std::uint64_t> Size() const override;
 
+  // The holes of a sparse file, as the file system tells them (one that
+  // does not counts everything as data). The file position stays.
+  std::uint64_t DataFrom(std::uint64_t offset, std::uint64_t end) const override;
+  std::uint64_t HoleFrom(std::uint64_t offset, std::uint64_t end) const override;
+
   // True when the DOS-style path still names this open file itself (not
   // through a symbolic link): same device and inode, and the file has not
   // been removed (link count above zero). For whoever waited for a lock on a
