@@ -84,6 +84,8 @@ int OpenRegular(const std::string& path, int flags, bool plain) {
     refusal = EISDIR;
   } else if (!S_ISREG(st.st_mode)) {
     refusal = ENXIO;
+  } else if (plain && st.st_nlink == 0) {
+    refusal = ENOENT;  // removed or replaced between the open and now: open again
   } else if (plain && st.st_nlink != 1) {
     refusal = EMLINK;
   } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
