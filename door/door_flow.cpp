@@ -1,7 +1,6 @@
 #include "door/door_flow.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +19,7 @@
 #include "doorenv/session/door_config.h"
 #include "doorenv/session/door_operations.h"
 #include "doorenv/session/door_record.h"
+#include "platform/notice.h"
 
 namespace door {
 namespace {
@@ -34,10 +34,10 @@ constexpr std::string_view kNodePrompt = "Enter node # to page, else <ENTER> to 
 
 const std::string kHyphens(59, '-');
 
+// Also on standard error: a host that sends the door's standard output
+// nowhere still logs why the door did not start.
 void PrintBeforeSession(const char* first, const char* second) {
-  std::fputs(first, stdout);
-  std::fputs(second, stdout);
-  std::fflush(stdout);
+  platform::WriteNotice(std::string(first) + second);
 }
 
 [[noreturn]] void RefuseWithoutAnsi() {

@@ -102,9 +102,10 @@ void CheckUserFile(Report& report, std::string_view mainDir) {
   const std::string path = bbsdata::UserFilePath(mainDir);
   const auto size = platform::FileSize(path);
   if (!size) {
-    report.Warning("user file not found at " + Where(path) + ": callers are shown by the names " +
-                   "in the callers logs, and pages are signed with the caller's name; check the " +
-                   "main directory in SYSDAT2.DAT");
+    // Many hosts keep no such file: nothing is wrong, the door only shows less.
+    report.Info("no user file at " + Where(path) + ": callers are shown by the names in the " +
+                "callers logs, and pages are signed with the drop file's alias or the caller's " +
+                "name");
     return;
   }
   report.Info("USERS.DAT: " + Where(path) + ", " + Size(*size) + ", " +

@@ -34,8 +34,9 @@ void Environment(Report& report) {
   }
 }
 
-// After the start-up the configuration's names replace the drop file's.
-void Overrides(Report& report, const doorenv::DoorContext& door) {
+// After the start-up the configuration's names replace the drop file's. A
+// host's own records (LKHOST.CFG) name the board when neither does.
+void Overrides(Report& report, const doorenv::DoorContext& door, bool hostNamesBoard) {
   if (door.ConfiguredSystemNameGiven) {
     report.Info("SystemName shown: " + Quoted(door.ConfiguredSystemName) +
                 " (from the configuration file)");
@@ -43,6 +44,15 @@ void Overrides(Report& report, const doorenv::DoorContext& door) {
   if (door.ConfiguredSysopNameGiven) {
     report.Info("SysopName: " + Quoted(door.ConfiguredSysopName) +
                 " (from the configuration file)");
+  }
+  // DOOR.SYS and DOOR32.SYS carry no board name, and the hosts that write
+  // only those leave the heading's second row blank.
+  const bool named = door.ConfiguredSystemNameGiven ? !door.ConfiguredSystemName.Empty()
+                                                    : !door.SystemName.Empty();
+  if (!named && !hostNamesBoard) {
+    report.Warning(std::string("neither the configuration file nor the drop file gives the ") +
+                   "board's name, so the screen's heading shows a blank line under \"Users " +
+                   "currently online at the:\"; add a SystemName line to the configuration file");
   }
 }
 
@@ -70,7 +80,7 @@ CheckResult RunCheck(const char* configFile) {
   if (started) {
     CheckExitInfo(report, *door);
     ReportFields(report, *door);
-    Overrides(report, *door);
+    Overrides(report, *door, onHost);
   }
 
   if (onHost) {

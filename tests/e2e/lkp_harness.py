@@ -425,10 +425,16 @@ class Board:
 
     def run_plain(self, args=None, env=None, timeout=TIMEOUT):
         """Run without a terminal (stdin /dev/null); return (status, stdout bytes)."""
+        status, out, _ = self.run_streams(args, env, timeout)
+        return status, out
+
+    def run_streams(self, args=None, env=None, timeout=TIMEOUT, stdout=subprocess.PIPE,
+                    stderr=subprocess.PIPE):
+        """Run without a terminal; return (status, stdout bytes, stderr bytes)."""
         p = subprocess.run(self.argv(args), cwd=self.door_dir, env=self.environment(env),
-                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                           stderr=subprocess.PIPE, timeout=timeout)
-        return p.returncode, p.stdout
+                           stdin=subprocess.DEVNULL, stdout=stdout, stderr=stderr,
+                           timeout=timeout)
+        return p.returncode, p.stdout, p.stderr
 
 
 # ------------------------------------------------------------- test cases

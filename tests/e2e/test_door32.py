@@ -75,7 +75,7 @@ class Door32Socket(DoorTestCase):
         door.send(b"\r\0")
         self.assertExit(door, 0)
         page = (board.node_dir(1) / "MWORK" / "PAGE.002").read_bytes()
-        self.assertEqual(page, b"John Smith says: Hi there     \r\n\r")
+        self.assertEqual(page, b"DarkStar says: Hi there     \r\n\r")  # line 7 signs
 
     def test_end_of_the_connection_is_a_lost_carrier(self):
         board, door = self.socket_board(lambda fd: door32(2, fd))
