@@ -6,8 +6,10 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "bbsdata/system_locator.h"
+#include "door/command_line.h"
 #include "door/control_files.h"
 #include "door/dos_node_source.h"
 #include "door/host_setting.h"
@@ -142,7 +144,14 @@ Caller SessionCaller(const doorenv::DoorContext& session) {
 }  // namespace
 
 int RunDoor(int argc, char** argv) {
-  if (argc < 2) {
+  const std::vector<std::string_view> words(argv + std::min(argc, 1), argv + argc);
+  const ParsedCommandLine parsed = ParseDoorCommandLine(words);
+  if (const auto* mistake = std::get_if<OptionError>(&parsed)) {
+    PrintBeforeSession(("lkp: " + mistake->message + "\n").c_str(), kOptionsUsage);
+    return kRefused;
+  }
+  const DoorOptions& options = std::get<DoorOptions>(parsed);
+  if (!options.configFile) {
     PrintBeforeSession("Usage: LKP <config.fil>\n",
                        "   Where <config.fil> is your LKP control file.\n");
     return kRefused;
@@ -179,7 +188,7 @@ int RunDoor(int argc, char** argv) {
 
   doorenv::DoorContext& session = doorenv::Door();
   session.ConfigReader = doorenv::ReadDoorConfig;
-  session.ConfigFileName = argv[1];
+  ApplyDoorOptions(options, session);
 
   SetColour(kBrightWhite);  // starts the session
   ClearScreen();

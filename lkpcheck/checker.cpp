@@ -15,6 +15,7 @@
 #include "lkpcheck/report.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
+#include "platform/tcp_connect.h"
 
 namespace lkpcheck {
 namespace {
@@ -31,6 +32,31 @@ void Environment(Report& report) {
     if (auto value = platform::GetEnv(name.c_str())) {
       report.Info(name + ": " + Quoted(*value) + " (" + drive + ": means this directory)");
     }
+  }
+}
+
+std::string ConnectTargetText(std::string_view text) {
+  const auto target = platform::ParseTcpTarget(text);
+  if (!target) return Quoted(text);
+  return "port " + target->port + " of " + Quoted(target->host);
+}
+
+// The door's options, as the door takes them.
+void CommandLine(Report& report, const doorenv::DoorContext& door) {
+  if (door.CommandLineNode == -1 && door.DropFileOption.empty() && door.ConnectTo.empty()) return;
+  report.Section("Command line");
+  if (door.CommandLineNode != -1) {
+    report.Info("--node " + std::to_string(door.CommandLineNode) +
+                ": the node number, over TASK and the configuration's Node");
+  }
+  if (!door.DropFileOption.empty()) {
+    report.Info("--dropfile " + Where(door.DropFileOption) +
+                ": the drop file to read; no directory is searched");
+  }
+  if (!door.ConnectTo.empty()) {
+    report.Info("--connect " + Quoted(door.ConnectTo) + ": after start-up the door connects to " +
+                ConnectTargetText(door.ConnectTo) + " and takes that connection as the " +
+                "caller's line (lkpcheck does not connect: the host lets one connection in)");
   }
 }
 
@@ -58,8 +84,8 @@ void Overrides(Report& report, const doorenv::DoorContext& door, bool hostNamesB
 
 }  // namespace
 
-CheckResult RunCheck(const char* configFile) {
-  if (configFile == nullptr) {
+CheckResult RunCheck(const door::DoorOptions& options) {
+  if (!options.configFile) {
     return {kUsage,
             "Usage: lkpcheck <config.fil>\n"
             "   Run it as the board runs the door: in the door's directory, with the door's\n"
@@ -73,9 +99,11 @@ CheckResult RunCheck(const char* configFile) {
   const auto activities = onHost ? std::nullopt : CheckActionList(report);
 
   auto door = std::make_unique<doorenv::DoorContext>();
+  door::ApplyDoorOptions(options, *door);
+  CommandLine(report, *door);
   auto state = std::make_unique<doorenv::ConfigReaderState>();
   state->startedAt = platform::LocalNow();
-  CheckConfigFile(report, configFile, *door, *state);
+  CheckConfigFile(report, *options.configFile, *door, *state);
   const bool started = CheckInfoFile(report, *door);
   if (started) {
     CheckExitInfo(report, *door);

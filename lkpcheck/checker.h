@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "door/command_line.h"
+
 namespace lkpcheck {
 
 constexpr int kDoorWouldStart = 0;
@@ -15,8 +17,8 @@ struct CheckResult {
   std::string text;
 };
 
-// The report for the configuration file argument (nothing: the door's usage
-// refusal).
-CheckResult RunCheck(const char* configFile);
+// The report for the door's command line: its options and configuration
+// file argument (none: the door's usage refusal).
+CheckResult RunCheck(const door::DoorOptions& options);
 
 }  // namespace lkpcheck

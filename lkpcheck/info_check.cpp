@@ -57,6 +57,10 @@ std::string NumberField(std::string_view name, std::int64_t value) {
 
 void SettleNode(Report& report, DoorContext& door) {
   switch (doorenv::SettleNode(door)) {
+    case doorenv::NodeSource::kCommandLine:
+      report.Info("node " + std::to_string(door.Node) +
+                  ", from the command line's --node (over TASK and a Node line)");
+      break;
     case doorenv::NodeSource::kTask:
       report.Info("node " + std::to_string(door.Node) + ", from the TASK variable (" +
                   Quoted(platform::GetEnv("TASK").value_or("")) + ")");
@@ -176,7 +180,26 @@ bool CheckInfoFile(Report& report, DoorContext& door) {
   }
   const auto names = InfoFileNames(door.Node);
   const bool namesFile = IsReadableFile(door.BBSDir);
-  if (namesFile && FormatNamedBy(door.BBSDir)) {
+  if (!door.DropFileOption.empty()) {
+    const std::string named = door.DropFileOption;
+    report.Info("--dropfile names the drop file: " + Where(named) + "; no directory is searched" +
+                " and EXITINFO.BBS is looked for beside it");
+    if (!FormatNamedBy(named)) {
+      report.Error("--dropfile " + Where(named) + " is not named as a drop file (DORINFOn.DEF, " +
+                   "CHAIN.TXT, SFDOORS.DAT, DOOR.SYS, CALLINFO.BBS or DOOR32.SYS, any letter " +
+                   "case), so the door cannot tell its format: " + std::string(kCriticalStop) +
+                   "; name the file the board writes");
+      return false;
+    }
+    if (!IsReadableFile(named)) {
+      const bool exists = platform::TypeOf(named) != platform::FileType::kNone;
+      report.Error("--dropfile " + Where(named) +
+                   (exists ? " is no ordinary file the door's user can read" : " does not exist") +
+                   ": " + std::string(kCriticalStop) + "; give the path where the board " +
+                   "writes the drop file (the host's placeholder for it, such as %f)");
+      return false;
+    }
+  } else if (namesFile && FormatNamedBy(door.BBSDir)) {
     report.Info("BBSDir names the drop file itself: " + Where(door.BBSDir) +
                 "; EXITINFO.BBS is then looked for in the current directory");
     WarnOddDropFile(report, door.BBSDir);

@@ -98,6 +98,10 @@ void RunStartUp() {
 }  // namespace
 
 NodeSource SettleNode(DoorContext& door) {
+  if (door.CommandLineNode != -1) {
+    door.Node = door.CommandLineNode;
+    return NodeSource::kCommandLine;
+  }
   if (auto task = platform::GetEnv("TASK")) {
     door.Node = static_cast<std::int16_t>(InfoNumber(*task));
     return NodeSource::kTask;

@@ -99,7 +99,7 @@ class LkpCheck(DoorTestCase):
         env = self.board().environment()
         status, text = self.run_check(self.tmp, ["--help"], env)
         self.assertEqual(status, 0)
-        self.assertTrue(text.startswith("Usage: lkpcheck <config.fil>\n"), text)
+        self.assertTrue(text.startswith("Usage: lkpcheck [--node N] "), text)
         status, version = self.run_check(self.tmp, ["--version"], env)
         self.assertEqual(status, 0)
         self.assertRegex(version, r"^lkpcheck \(Lookabout\) \d+\.\d+\.\d+\n$")

@@ -28,7 +28,7 @@ class ControlFileMessages(DoorTestCase):
         board = self.board()
         status, out = board.run_plain(args=["--help"])
         self.assertEqual(status, 0)
-        self.assertTrue(out.startswith(b"Usage: lkp <config.fil>\n"), out)
+        self.assertTrue(out.startswith(b"Usage: lkp [--node N] "), out)
         status, out = board.run_plain(args=["--version"])
         self.assertEqual(status, 0)
         self.assertRegex(out, rb"^lkp \(Lookabout\) \d+\.\d+\.\d+\n$")
