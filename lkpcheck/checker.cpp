@@ -13,6 +13,7 @@
 #include "lkpcheck/info_check.h"
 #include "lkpcheck/page_check.h"
 #include "lkpcheck/report.h"
+#include "lkpcheck/run_as.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/tcp_connect.h"
@@ -20,9 +21,21 @@
 namespace lkpcheck {
 namespace {
 
-void Environment(Report& report) {
+void Environment(Report& report, std::string_view asUser) {
   report.Section("Environment");
   report.Info("current directory: " + platform::CurrentDirectory());
+  // What the door's user may read and write is what counts: root may do
+  // anything, so a check run as root finds no permission problem.
+  if (!asUser.empty()) {
+    report.Info("checked as " + CurrentUser() + ", from --as");
+  } else if (RunsAsRoot()) {
+    report.Warning("lkpcheck runs as root, who may read and write every file, so it cannot " +
+                   std::string("tell what the door's own user may not; run it as that user, ") +
+                   "or as root with --as USER");
+  } else {
+    report.Info("checked as " + CurrentUser() + ": run it as the user the board runs the " +
+                "door as (as root: --as USER)");
+  }
   for (const char* name : {"TASK", "RA", "QUICK", "PCB", "BBS"}) {
     const auto value = platform::GetEnv(name);
     report.Info(std::string(name) + ": " + (value ? Quoted(*value) : "not set"));
@@ -84,7 +97,7 @@ void Overrides(Report& report, const doorenv::DoorContext& door, bool hostNamesB
 
 }  // namespace
 
-CheckResult RunCheck(const door::DoorOptions& options) {
+CheckResult RunCheck(const door::DoorOptions& options, std::string_view asUser) {
   if (!options.configFile) {
     return {kUsage,
             "Usage: lkpcheck <config.fil>\n"
@@ -92,7 +105,7 @@ CheckResult RunCheck(const door::DoorOptions& options) {
             "   argument and environment (TASK, DOSDRIVE_X, ...). It changes no file.\n"};
   }
   Report report;
-  Environment(report);
+  Environment(report, asUser);
   // With LKHOST.CFG the host's records stand in for the DOS board files.
   const bool onHost = UsesHost();
   const auto nodes = onHost ? std::nullopt : CheckNodeList(report);

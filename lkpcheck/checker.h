@@ -3,6 +3,7 @@
 // same directory, would find, in the order it looks.
 
 #include <string>
+#include <string_view>
 
 #include "door/command_line.h"
 
@@ -18,7 +19,8 @@ struct CheckResult {
 };
 
 // The report for the door's command line: its options and configuration
-// file argument (none: the door's usage refusal).
-CheckResult RunCheck(const door::DoorOptions& options);
+// file argument (none: the door's usage refusal). asUser names the user the
+// check was switched to (lkpcheck --as), empty when none.
+CheckResult RunCheck(const door::DoorOptions& options, std::string_view asUser = {});
 
 }  // namespace lkpcheck

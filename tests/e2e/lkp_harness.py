@@ -46,6 +46,18 @@ def lkp_binary():
     return os.environ.get("LKP") or str(REPO / "build" / "lkp")
 
 
+def lkpcheck_binary():
+    return os.environ.get("LKPCHECK") or str(REPO / "build" / "lkpcheck")
+
+
+def lkpcheck_argv(args):
+    """lkpcheck with its arguments. Run as root, as these tests often are, it
+    is told that root is the door's user too (--as root), so its reports are
+    the same as for any other user's run."""
+    as_root = ["--as", "root"] if os.geteuid() == 0 else []
+    return [lkpcheck_binary()] + as_root + list(args)
+
+
 def faketime_library():
     """Debian's libfaketime (LKP_FAKETIME, else where the package puts it), or None."""
     if os.environ.get("LKP_FAKETIME"):

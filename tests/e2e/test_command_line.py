@@ -5,15 +5,11 @@ import os
 import subprocess
 import unittest
 
-from lkp_harness import REPO, DoorTestCase, HEADING, dos_lines
+from lkp_harness import REPO, DoorTestCase, lkpcheck_argv, HEADING, dos_lines
 
 SEARCHED = "Searched Board"
 NAMED = "Named Board"
 USAGE_LINE = b"Usage: lkp [--node N] [--dropfile PATH] [--connect [HOST:]PORT] <config.fil>\n"
-
-
-def lkpcheck_binary():
-    return os.environ.get("LKPCHECK") or str(REPO / "build" / "lkpcheck")
 
 
 def dorinfo(system, caller="JANE"):
@@ -122,8 +118,7 @@ class Options(DoorTestCase):
         board = self.board().standard()
         board.dorinfo(system=SEARCHED)
         named = board.put(board.root / "host" / "DORINFO3.DEF", dorinfo(NAMED))
-        argv = [lkpcheck_binary(), "--node", "3", "--dropfile", str(named),
-                str(board.config_path)]
+        argv = lkpcheck_argv(["--node", "3", "--dropfile", str(named), str(board.config_path)])
         p = subprocess.run(argv, cwd=board.door_dir, env=board.environment({"TASK": "2"}),
                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
         text = p.stdout.decode("latin-1")
@@ -132,7 +127,7 @@ class Options(DoorTestCase):
         self.assertIn("--dropfile names the drop file: %s" % named, text)
         self.assertIn("reads %s as DORINFOn.DEF" % named, text)
         self.assertIn('SystemName: "%s"' % NAMED, text)
-        p = subprocess.run([lkpcheck_binary(), "--nodes", "3", str(board.config_path)],
+        p = subprocess.run(lkpcheck_argv(["--nodes", "3", str(board.config_path)]),
                            cwd=board.door_dir, env=board.environment(),
                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
         self.assertEqual(p.returncode, 2)

@@ -8,11 +8,7 @@ import subprocess
 import unittest
 from pathlib import Path
 
-from lkp_harness import REPO, DoorTestCase
-
-
-def lkpcheck_binary():
-    return os.environ.get("LKPCHECK") or str(REPO / "build" / "lkpcheck")
+from lkp_harness import REPO, DoorTestCase, lkpcheck_argv
 
 
 def snapshot(root):
@@ -27,7 +23,7 @@ def snapshot(root):
 class LkpCheck(DoorTestCase):
 
     def run_check(self, cwd, args, env):
-        p = subprocess.run([lkpcheck_binary()] + args, cwd=cwd, env=env,
+        p = subprocess.run(lkpcheck_argv(args), cwd=cwd, env=env,
                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                            stderr=subprocess.PIPE, timeout=30)
         return p.returncode, p.stdout.decode("latin-1")
@@ -99,7 +95,7 @@ class LkpCheck(DoorTestCase):
         env = self.board().environment()
         status, text = self.run_check(self.tmp, ["--help"], env)
         self.assertEqual(status, 0)
-        self.assertTrue(text.startswith("Usage: lkpcheck [--node N] "), text)
+        self.assertTrue(text.startswith("Usage: lkpcheck [--as USER] [--node N] "), text)
         status, version = self.run_check(self.tmp, ["--version"], env)
         self.assertEqual(status, 0)
         self.assertRegex(version, r"^lkpcheck \(Lookabout\) \d+\.\d+\.\d+\n$")

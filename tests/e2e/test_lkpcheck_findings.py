@@ -7,11 +7,7 @@ import subprocess
 import unittest
 
 import lkp_harness
-from lkp_harness import REPO, DoorTestCase, dos_lines
-
-
-def lkpcheck_binary():
-    return os.environ.get("LKPCHECK") or str(REPO / "build" / "lkpcheck")
+from lkp_harness import REPO, DoorTestCase, lkpcheck_argv, dos_lines
 
 
 def door32(name="Jane Sysop", alias="jane", node=1, comm_type=0, handle=0):
@@ -23,7 +19,7 @@ class Findings(DoorTestCase):
 
     def check(self, board, args=None, env=None, cwd=None):
         """(status, report, problems in the order the report names them)."""
-        argv = [lkpcheck_binary()] + ([str(board.config_path)] if args is None else list(args))
+        argv = lkpcheck_argv([str(board.config_path)] if args is None else args)
         p = subprocess.run(argv, cwd=cwd or board.door_dir, env=board.environment(env),
                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                            stderr=subprocess.PIPE, timeout=30)
