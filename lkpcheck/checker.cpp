@@ -8,6 +8,7 @@
 #include "lkpcheck/board_check.h"
 #include "lkpcheck/config_check.h"
 #include "lkpcheck/control_check.h"
+#include "lkpcheck/drop_file_findings.h"
 #include "lkpcheck/exit_info_check.h"
 #include "lkpcheck/host_check.h"
 #include "lkpcheck/info_check.h"
@@ -120,6 +121,7 @@ CheckResult RunCheck(const door::DoorOptions& options, std::string_view asUser) 
   const bool started = CheckInfoFile(report, *door);
   if (started) {
     CheckExitInfo(report, *door);
+    CheckWriteBack(report, *door);
     ReportFields(report, *door);
     Overrides(report, *door, onHost);
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "doorenv/dropfile/info_file_choice.h"
 #include "doorenv/dropfile/info_file_search.h"
@@ -9,6 +10,7 @@
 #include "doorenv/dropfile/info_layout.h"
 #include "doorenv/dropfile/info_text.h"
 #include "doorenv/session/session.h"
+#include "lkpcheck/drop_file_findings.h"
 #include "lkpcheck/odd_files.h"
 #include "platform/dos_stamp.h"
 #include "platform/environment.h"
@@ -55,8 +57,9 @@ std::string NumberField(std::string_view name, std::int64_t value) {
 
 }  // namespace
 
-void SettleNode(Report& report, DoorContext& door) {
-  switch (doorenv::SettleNode(door)) {
+doorenv::NodeSource SettleNode(Report& report, DoorContext& door) {
+  const doorenv::NodeSource source = doorenv::SettleNode(door);
+  switch (source) {
     case doorenv::NodeSource::kCommandLine:
       report.Info("node " + std::to_string(door.Node) +
                   ", from the command line's --node (over TASK and a Node line)");
@@ -74,6 +77,7 @@ void SettleNode(Report& report, DoorContext& door) {
                   " (neither TASK nor a Node line gives one)");
       break;
   }
+  return source;
 }
 
 void ListSearch(Report& report, std::span<const std::string> names, std::string_view bbsDir) {
@@ -166,7 +170,8 @@ int RequiredLines(std::size_t index, std::string_view path) {
 bool CheckInfoFile(Report& report, DoorContext& door) {
   using namespace doorenv;
   report.Section("Door information (drop) file");
-  SettleNode(report, door);
+  const doorenv::NodeSource settledFrom = SettleNode(report, door);
+  const int settledNode = door.Node;
   if (door.LocalMode) {
     report.Info("LocalMode: no drop file is read; a local session with ANSI on and " +
                 std::to_string(kLocalSessionMinutes) + " minutes");
@@ -214,12 +219,12 @@ bool CheckInfoFile(Report& report, DoorContext& door) {
   const auto index = ChooseInfoFile(door);
   if (!index) {
     report.Error("no drop file found in any directory searched: " + std::string(kCriticalStop) +
-                 "; set BBSDir in the configuration file to the directory where the board " +
-                 "writes the drop file (or add LocalMode for a local test)");
+                 "; " + NoDropFileFix(door, settledFrom));
     return false;
   }
   const std::string path(door.InfoFilePath);
   report.Info("reads " + Where(path) + " as " + FormatName(*index));
+  CheckStaleDropFile(report, door, names, std::time(nullptr));
   if (!ReadInfoFile(*index, door)) {
     const int lines = CountInfoLines(path);
     const int needed = RequiredLines(*index, path);
@@ -238,6 +243,8 @@ bool CheckInfoFile(Report& report, DoorContext& door) {
     }
     return false;
   }
+  CheckNodeAgreement(report, door, settledFrom, settledNode, *index);
+  CheckDoor32Handle(report, door);
   return true;
 }
 

@@ -86,7 +86,8 @@ TEST_F(InfoCheckTest, AShortFileNamesTheMissingLine) {
 
 TEST_F(InfoCheckTest, NothingFoundAndLocalSessions) {
   EXPECT_FALSE(CheckInfoFile(report_, *door_));
-  EXPECT_EQ(ProblemsWith(report_, "no drop file found", "set BBSDir"), 1);
+  EXPECT_EQ(
+      ProblemsWith(report_, "no drop file found", "check that the board writes the drop file"), 1);
 
   Report local;
   door_->LocalMode = 1;

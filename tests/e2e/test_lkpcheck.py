@@ -63,10 +63,12 @@ class LkpCheck(DoorTestCase):
         self.assertIn("The door would not start.", summary)
         problems = [line.strip() for line in summary.splitlines()
                     if line.strip().startswith(("ERROR:", "WARNING:"))]
-        self.assertEqual(len(problems), 3, summary)
+        # The node count the missing separator loses hides node 2's row: its
+        # missing directory is said with the rows, not as a problem of its own.
+        self.assertEqual(len(problems), 2, summary)
+        self.assertIn("node 2: no row while the node count is 0 (see above); its directory %s "
+                      "is not there either" % board.node_dir(2), text)
         expected = [
-            ("WARNING:", "LKNODES.CFG line 2: directory", str(board.node_dir(2)), "not found",
-             "create it or fix the line"),
             ("WARNING:", "without a final separator", str(board.main_dir) + "SYSDAT1.DAT",
              "end the text in SYSDAT2.DAT"),
             ("ERROR:", "DORINFO1.DEF", "has 11 lines", "needs at least 12", "line 12 is missing",
