@@ -12,6 +12,7 @@
 #include "lkpcheck/exit_info_check.h"
 #include "lkpcheck/host_check.h"
 #include "lkpcheck/info_check.h"
+#include "lkpcheck/nfs_check.h"
 #include "lkpcheck/page_check.h"
 #include "lkpcheck/report.h"
 #include "lkpcheck/run_as.h"
@@ -133,7 +134,10 @@ CheckResult RunCheck(const door::DoorOptions& options, std::string_view asUser) 
   bbsdata::SystemLocator locator;
   CheckSystemFiles(report, door->BBSDir, locator);
   CheckUserFile(report, locator.MainDir());
-  if (nodes) CheckPages(report, (*nodes)[0], door->Node, locator.NodeCount);
+  if (nodes) {
+    CheckPages(report, (*nodes)[0], door->Node, locator.NodeCount);
+    CheckSharedMount(report, "the page directory", std::string((*nodes)[0].View()) + "\\MWORK");
+  }
   if (nodes && activities) CheckNodes(report, *nodes, *activities, locator);
   return {report.Errors() > 0 ? kDoorWouldNotStart : kDoorWouldStart, report.Text()};
 }
