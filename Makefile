@@ -21,9 +21,14 @@ test:
 	$(MAKE) build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
-# The door on the demo board, in a local session on this terminal.
+# The door on the demo board, in a local session on this terminal, as node
+# NODE (1 unless given: make demo NODE=2 shows the page node 1 left for 2).
+# It runs on a copy under the build folder, so the source tree never gets a
+# page file; the copy keeps its pages from one run to the next.
+NODE ?= 1
 demo: build
-	cd examples/demo && ../../$(BUILD)/lkp LKP.CFG
+	mkdir -p $(BUILD)/demo && cp -R -n examples/demo/. $(BUILD)/demo/
+	cd $(BUILD)/demo && "$(CURDIR)/$(BUILD)/lkp" --node $(NODE) LKP.CFG
 
 # Every fuzz target (tests/fuzz) for FUZZ_SECONDS each, built with clang++
 # under AddressSanitizer and UndefinedBehaviorSanitizer; the saved regression

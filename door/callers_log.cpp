@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "door/special_bytes.h"
+#include "platform/text_reader.h"
 
 namespace door {
 namespace {
 
 constexpr std::string_view kLogged = " logged";
-constexpr char kCtrlZ = 0x1A;
 // Windows asked for ahead of the one being searched, when reading backwards.
 constexpr std::uint64_t kReadAheadWindows = 4;
 // Windows are searched with 32-bit offsets.
@@ -276,7 +276,7 @@ std::optional<std::uint64_t> LogScan::TakeLongLine(std::uint64_t from, std::uint
     ReadAheadBelow(at);
     if (!ReadWindow(at, length)) return std::nullopt;
     checkedFrom_ = at;
-    if (const void* z = std::memchr(buffer_.data(), kCtrlZ, length)) {
+    if (const void* z = std::memchr(buffer_.data(), platform::kCtrlZ, length)) {
       // The text ends inside this line: what was found after it is void.
       found_ = {};
       return at + static_cast<std::uint64_t>(static_cast<const char*>(z) - buffer_.data());
@@ -336,7 +336,7 @@ std::optional<std::uint64_t> LogScan::FirstCtrlZ(std::uint64_t end) {
   for (std::uint64_t at = 0; at < end;) {
     const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(window_, end - at));
     if (!ReadWindow(at, length)) return std::nullopt;
-    if (const void* z = std::memchr(buffer_.data(), kCtrlZ, length)) {
+    if (const void* z = std::memchr(buffer_.data(), platform::kCtrlZ, length)) {
       return at + static_cast<std::uint64_t>(static_cast<const char*>(z) - buffer_.data());
     }
     at += length;

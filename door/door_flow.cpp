@@ -1,13 +1,15 @@
 #include "door/door_flow.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "bbsdata/system_locator.h"
+#include "door/command_line.h"
 #include "door/control_files.h"
 #include "door/dos_node_source.h"
 #include "door/host_setting.h"
@@ -19,6 +21,7 @@
 #include "doorenv/session/door_config.h"
 #include "doorenv/session/door_operations.h"
 #include "doorenv/session/door_record.h"
+#include "platform/notice.h"
 
 namespace door {
 namespace {
@@ -29,13 +32,14 @@ using doorenv::SetColour;
 using doorenv::SetCursor;
 
 constexpr int kRefused = 1;
+constexpr std::string_view kNodePrompt = "Enter node # to page, else <ENTER> to quit: ";
 
 const std::string kHyphens(59, '-');
 
+// Also on standard error: a host that sends the door's standard output
+// nowhere still logs why the door did not start.
 void PrintBeforeSession(const char* first, const char* second) {
-  std::fputs(first, stdout);
-  std::fputs(second, stdout);
-  std::fflush(stdout);
+  platform::WriteNotice(std::string(first) + second);
 }
 
 [[noreturn]] void RefuseWithoutAnsi() {
@@ -108,9 +112,21 @@ void ShowRefusal(std::string_view line) {
 int AskForNode() {
   SetCursor(21, 15);
   SetColour(kBrightWhite);
-  PrintFormatted("Enter node # to page, else <ENTER> to quit: ");
+  PrintFormatted("%s", kNodePrompt);
   const std::string entry = doorenv::InputString(1, '0', '9');
   return entry.empty() ? 0 : entry[0] - '0';
+}
+
+// A page that did not go: said over the prompt's row, in its colour, until
+// the caller has read it.
+void ShowNotDelivered(std::string_view line) {
+  std::string text = std::string(line) + " Press any key: ";
+  // Over all of the prompt and the digit typed at it.
+  text.resize(std::max(text.size(), kNodePrompt.size() + 1), ' ');
+  SetCursor(21, 15);
+  SetColour(kBrightWhite);
+  PrintFormatted("%s", text);
+  doorenv::GetKey(true);
 }
 
 std::string AskForMessage() {
@@ -128,7 +144,14 @@ Caller SessionCaller(const doorenv::DoorContext& session) {
 }  // namespace
 
 int RunDoor(int argc, char** argv) {
-  if (argc < 2) {
+  const std::vector<std::string_view> words(argv + std::min(argc, 1), argv + argc);
+  const ParsedCommandLine parsed = ParseDoorCommandLine(words);
+  if (const auto* mistake = std::get_if<OptionError>(&parsed)) {
+    PrintBeforeSession(("lkp: " + mistake->message + "\n").c_str(), kOptionsUsage);
+    return kRefused;
+  }
+  const DoorOptions& options = std::get<DoorOptions>(parsed);
+  if (!options.configFile) {
     PrintBeforeSession("Usage: LKP <config.fil>\n",
                        "   Where <config.fil> is your LKP control file.\n");
     return kRefused;
@@ -165,7 +188,7 @@ int RunDoor(int argc, char** argv) {
 
   doorenv::DoorContext& session = doorenv::Door();
   session.ConfigReader = doorenv::ReadDoorConfig;
-  session.ConfigFileName = argv[1];
+  ApplyDoorOptions(options, session);
 
   SetColour(kBrightWhite);  // starts the session
   ClearScreen();
@@ -195,7 +218,7 @@ int RunDoor(int argc, char** argv) {
     } else {
       const std::string message = AskForMessage();
       const PageOutcome outcome = source.DeliverPage(target, message);
-      if (!outcome.delivered && !outcome.line.empty()) ShowRefusal(outcome.line);
+      if (!outcome.delivered && !outcome.line.empty()) ShowNotDelivered(outcome.line);
     }
   }
 

@@ -1,21 +1,15 @@
 #include "door/dos_node_source.h"
 
-#include "bbsdata/user_file.h"
 #include "door/node_rows.h"
 #include "door/node_status.h"
 #include "door/page_file.h"
+#include "door/page_signature.h"
 
 namespace door {
 namespace {
 
 // The page format's message field: the typed text and five spaces.
 constexpr std::string_view kMessagePadding = "     ";
-
-// The sender is named by the alias of their user record where there is one.
-std::string SenderName(std::string_view userName, std::string_view mainDir) {
-  if (userName.empty()) return {};  // an empty name would match the first record
-  return bbsdata::LookupAlias(mainDir, userName).value_or(std::string(userName));
-}
 
 }  // namespace
 
@@ -41,11 +35,10 @@ std::vector<std::string> DosNodeSource::StatusLines(int count) {
 }
 
 PageOutcome DosNodeSource::DeliverPage(int node, std::string_view message) {
-  // A page that cannot be written is dropped without a word, as before.
-  const bool written =
-      WritePage(SharedDir(), node, SenderName(caller_.userName, locator_.MainDir()),
-                std::string(message) + std::string(kMessagePadding));
-  return {written, {}};
+  const bool written = WritePage(SharedDir(), node,
+                                 PageSignature(caller_.userName, caller_.alias, locator_.MainDir()),
+                                 std::string(message) + std::string(kMessagePadding));
+  return {written, written ? std::string() : PageNotDeliveredText(node)};
 }
 
 }  // namespace door

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "door/command_line.h"
 #include "door/door_flow.h"
 
 // --help and --version are answered before anything else, so neither is
@@ -9,10 +10,14 @@ int main(int argc, char** argv) {
   if (argc == 2) {
     const std::string_view option = argv[1];
     if (option == "--help") {
+      std::fputs(door::kOptionsUsage, stdout);
       std::fputs(
-          "Usage: lkp <config.fil>\n"
           "   The board starts it for one caller, with the caller on standard input and\n"
           "   output. It shows who is on-line on each node and pages another node.\n"
+          "   --node N            the node number (over TASK and the configuration's Node)\n"
+          "   --dropfile PATH     the drop file to read, instead of searching for one\n"
+          "   --connect PORT      connect to PORT on 127.0.0.1 (or HOST:PORT) and take that\n"
+          "                       connection as the caller's line\n"
           "   lkp --version prints the version; lkpcheck <config.fil> checks a set-up.\n",
           stdout);
       return 0;

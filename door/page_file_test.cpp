@@ -1,8 +1,18 @@
 #include "door/page_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <functional>
+#include <random>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -72,10 +82,20 @@ TEST(PendingPages, ReadingRules) {
     const auto pages = ReadPendingPages(platform::MemoryFile(c.file));
     ASSERT_TRUE(pages) << c.what;
     EXPECT_EQ(pages->first, c.shown) << c.what;
-    EXPECT_EQ(!pages->rest.empty(), c.kept) << c.what;
+    EXPECT_EQ(pages->rest.has_value(), c.kept) << c.what;
   }
-  EXPECT_EQ(ReadPendingPages(platform::MemoryFile("A says: x\r\n\rB says: y\r\n\r\x1a"))->rest,
-            "\rB says: y\r\n\r");
+  // From the CR after the first line feed up to the Ctrl-Z.
+  const std::string file = "A says: x\r\n\rB says: y\r\n\r\x1a";
+  const auto rest = ReadPendingPages(platform::MemoryFile(file))->rest;
+  ASSERT_TRUE(rest);
+  EXPECT_EQ(file.substr(rest->begin, rest->end - rest->begin), "\rB says: y\r\n\r");
+  // Without a Ctrl-Z, up to the end; a page line longer than the read is
+  // passed over whole.
+  const std::string longFirst = std::string(300, 'x') + "\nB says: y\r\n\r";
+  const auto longRest = ReadPendingPages(platform::MemoryFile(longFirst))->rest;
+  ASSERT_TRUE(longRest);
+  EXPECT_EQ(longRest->begin, 301u);
+  EXPECT_EQ(longRest->end, longFirst.size());
 }
 
 TEST(PendingPages, AFileThatCannotBeReadIsNoEmptyOne) {
@@ -119,6 +139,198 @@ TEST_F(PageFileTest, WriterGivesUpOnALockThatStays) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(WritePage(dir_.path(), 6, "Ann", "lost     "));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+// Nothing but a plain page file of its own is used: whatever stands in its
+// place is left exactly as it is, and the page is not delivered.
+TEST_F(PageFileTest, NothingButAPlainFileIsUsed) {
+  const std::string target = dir_ / "victim.sh";
+  const std::string before = "#!/bin/sh\nexit 0\n";
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  } const cases[] = {
+      {"a symbolic link",
+       [&](const std::string& p) { ASSERT_EQ(symlink(target.c_str(), p.c_str()), 0); }},
+      {"a link to nothing",
+       [&](const std::string& p) { ASSERT_EQ(symlink((dir_ / "new").c_str(), p.c_str()), 0); }},
+      {"a hard link", [&](const std::string& p) { ASSERT_EQ(link(target.c_str(), p.c_str()), 0); }},
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); }},
+      {"a directory", [](const std::string& p) { MakeDir(p); }},
+  };
+  for (const auto& c : cases) {
+    WriteFile(target, before);
+    const std::string page = HostPage("PAGE.002");
+    c.make(page);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(WritePage(dir_.path(), 2, "Eve", ";touch /tmp/x;#     ")) << c.what;
+    EXPECT_EQ(ShowPendingPage(dir_.path(), 2), std::nullopt) << c.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.what;
+    EXPECT_EQ(ReadFile(target), before) << c.what;
+    EXPECT_NE(access((dir_ / "new").c_str(), F_OK), 0) << c.what;
+    struct stat st {};
+    EXPECT_EQ(lstat(page.c_str(), &st), 0) << c.what << " was removed";
+    if (S_ISDIR(st.st_mode)) {
+      rmdir(page.c_str());
+    } else {
+      unlink(page.c_str());
+    }
+  }
+}
+
+TEST_F(PageFileTest, TheLineForAPageNotDelivered) {
+  EXPECT_EQ(PageNotDeliveredText(3), "Your page to node 3 could not be delivered.");
+}
+
+// The pages after the first go to a new file that takes the old one's place,
+// which keeps the old one's permissions.
+TEST_F(PageFileTest, LaterPagesKeepThePermissions) {
+  WriteFile(HostPage("PAGE.003"), "A says: 1\r\n\rB says: 2\r\n\r");
+  chmod(HostPage("PAGE.003").c_str(), 0662);
+  EXPECT_EQ(ShowPendingPage(dir_.path(), 3), "A says: 1");
+  EXPECT_EQ(ReadFile(HostPage("PAGE.003")), "\rB says: 2\r\n\r");
+  struct stat st {};
+  ASSERT_EQ(stat(HostPage("PAGE.003").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0662u);
+  EXPECT_EQ(platform::test::Entries(dir_ / "MWORK"), std::set<std::string>{"PAGE.003"});
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;  // its shadow memory needs more than the limit
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Runs the body in a child limited to 1 GiB of address space; its status.
+int InLittleMemory(const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlimit limit{1ul << 30, 1ul << 30};
+    if (!kAddressSanitizer && setrlimit(RLIMIT_AS, &limit) != 0) _exit(100);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A page file of 64 GiB that holds almost nothing: the first page is shown
+// and the rest kept, in bounded memory and without reading the holes.
+TEST_F(PageFileTest, AHugeSparsePageFile) {
+  constexpr off_t kSize = off_t{64} << 30;
+  struct Case {
+    const char* what;
+    std::string head;
+    std::optional<std::string> shown;
+    bool kept;
+  } const cases[] = {
+      {"a page, then a hole", "A says: hi\r\n\r", "A says: hi", true},
+      {"nothing but a hole", "", std::string(98, '\0'), false},
+      {"a long line, then a hole", std::string(500, 'x'), std::string(98, 'x'), false},
+  };
+  for (const auto& c : cases) {
+    const std::string page = HostPage("PAGE.001");
+    WriteFile(page, c.head);
+    ASSERT_EQ(truncate(page.c_str(), kSize), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(InLittleMemory([&] { return ShowPendingPage(dir_.path(), 1) == c.shown ? 0 : 1; }), 0)
+        << c.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.what;
+    struct stat st {};
+    EXPECT_EQ(stat(page.c_str(), &st) == 0, c.kept) << c.what;
+    if (c.kept) {
+      EXPECT_EQ(st.st_size, kSize - off_t(c.head.size()) + 1) << c.what;  // from the last CR on
+      EXPECT_LT(st.st_blocks * 512, 1 << 20) << c.what << ": the hole was written out";
+      unlink(page.c_str());
+    }
+  }
+}
+
+// A reader killed at any moment while it keeps the later pages leaves the
+// whole old file or the whole new one, never a mixture.
+TEST_F(PageFileTest, AReaderKilledAnywhereLeavesWholePages) {
+  std::string pages;
+  for (int i = 0; pages.size() < 3'000'000; ++i) {
+    pages += "Sender " + std::to_string(i) + " says: message number " + std::to_string(i) +
+             "     \r\n\r";
+  }
+  const std::string page = HostPage("PAGE.004");
+  const std::string first = pages.substr(0, pages.find('\n') + 1);
+  const std::string after = pages.substr(first.size());
+  // Kills spread over the time one whole run takes.
+  auto run = [&] {
+    const pid_t child = fork();
+    if (child == 0) {
+      ShowPendingPage(dir_.path(), 4);
+      _exit(0);
+    }
+    return child;
+  };
+  WriteFile(page, pages);
+  const auto start = std::chrono::steady_clock::now();
+  waitpid(run(), nullptr, 0);
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  std::mt19937 random(4);
+  int killed = 0;
+  for (int round = 0; round < 40; ++round) {
+    WriteFile(page, pages);
+    const pid_t child = run();
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % (whole.count() + 1)));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) ++killed;
+    const std::string left = ReadFile(page);
+    EXPECT_TRUE(left == pages || left == after)
+        << "round " << round << ": " << left.size() << " bytes, a garbled page file";
+    // Killed between naming the new file and renaming it, a reader leaves
+    // its own copy, which the next reader removes.
+    for (const std::string& name : platform::test::Entries(dir_ / "MWORK")) {
+      EXPECT_TRUE(name == "PAGE.004" || name.starts_with("PAGE.004.lkp-")) << name;
+    }
+  }
+  EXPECT_GT(killed, 0);
+  EXPECT_TRUE(ShowPendingPage(dir_.path(), 4));
+  EXPECT_EQ(platform::test::Entries(dir_ / "MWORK"), std::set<std::string>{"PAGE.004"});
+}
+
+// A full disk: the page goes whole or not at all, and no empty page file is
+// left where there was none.
+TEST_F(PageFileTest, AFullDiskTakesThePageBack) {
+  if (!platform::test::IsRoot()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  const std::string mwork = dir_ / "MWORK";
+  if (mount("tmpfs", mwork.c_str(), "tmpfs", 0, "size=16k") != 0) {
+    GTEST_SKIP() << "mounting a tmpfs was refused";
+  }
+  struct Unmount {
+    std::string at;
+    ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+  } unmount{mwork};
+  // Fill it up, leaving 100 bytes of the last page free.
+  const std::string earlier(4096 - 100, 'e');
+  WriteFile(HostPage("PAGE.003"), earlier);
+  std::string filler(4096, 'f');
+  for (int i = 0;; ++i) {
+    const int fd = open((mwork + "/filler" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY, 0600);
+    const bool full = write(fd, filler.data(), filler.size()) < ssize_t(filler.size());
+    close(fd);
+    if (full) break;
+  }
+  EXPECT_FALSE(WritePage(dir_.path(), 3, std::string(150, 'S'), "cut short     "));
+  const std::string left = ReadFile(HostPage("PAGE.003"));
+  EXPECT_TRUE(left == earlier) << left.size() << " bytes instead of " << earlier.size();
+  EXPECT_FALSE(WritePage(dir_.path(), 5, std::string(5000, 'S'), "none     "));
+  EXPECT_NE(access(HostPage("PAGE.005").c_str(), F_OK), 0) << "an empty page file was left";
+  // A page that fits still goes.
+  EXPECT_TRUE(WritePage(dir_.path(), 3, "Ann", "fits     "));
+  EXPECT_EQ(ReadFile(HostPage("PAGE.003")), earlier + "Ann says: fits     \r\n\r");
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "platform/text_reader.h"
+
 namespace door {
 namespace {
-
-constexpr char kCtrlZ = 0x1A;
 
 // Sixteen bytes compared at once (SSE2, NEON or plain words, whatever the
 // compiler has for the target).
@@ -39,16 +39,16 @@ std::size_t FindSpecialBytes(std::string_view bytes, std::vector<std::uint32_t>&
     std::memcpy(&here, data + at, kBlock);
     std::memcpy(&next, data + at + 1, kBlock);
     const auto hits =
-        (here == static_cast<unsigned char>(kCtrlZ)) |
+        (here == static_cast<unsigned char>(platform::kCtrlZ)) |
         ((here == static_cast<unsigned char>('\r')) & (next != static_cast<unsigned char>('\n')));
     if (!AnySet(hits)) continue;
     for (std::size_t i = at; i < at + kBlock; ++i) {
-      if (data[i] == kCtrlZ) return i;
+      if (data[i] == platform::kCtrlZ) return i;
       check(i);
     }
   }
   for (; at < size; ++at) {
-    if (data[at] == kCtrlZ) return at;
+    if (data[at] == platform::kCtrlZ) return at;
     check(at);
   }
   return size;

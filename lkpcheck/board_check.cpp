@@ -31,9 +31,25 @@ void CheckSystemFiles(Report& report, std::string_view bbsDir, bbsdata::SystemLo
       "NodeCount stays 0: only node 1's row is shown and no node can be paged";
   const auto size2 = platform::FileSize(sysdat2);
   if (!size2) {
-    report.Warning("SYSDAT2.DAT not found at " + Where(sysdat2) + ": " + nodeCountLost +
-                   "; set BBSDir in the configuration file to the directory holding SYSDAT2.DAT" +
-                   (bbsDir.empty() ? " (BBSDir is not set)" : ""));
+    // BBSDir is where SYSDAT2.DAT is read, whatever else finds the drop file.
+    const std::string elsewhere =
+        "the drop file can come from RA, QUICK, PCB, BBS or lkp --dropfile instead";
+    const std::string initBoard =
+        " (for a host that writes none, lkpcheck --init-board MAINDIR NODES writes it)";
+    if (bbsDir.empty()) {
+      report.Warning("BBSDir is not set, so SYSDAT2.DAT is looked for as " + Where(sysdat2) + ": " +
+                     nodeCountLost + "; set BBSDir to the directory holding SYSDAT2.DAT" +
+                     initBoard + "; " + elsewhere);
+    } else if (platform::TypeOf(bbsDir) == platform::FileType::kRegular) {
+      report.Warning("BBSDir names a file, " + Where(bbsDir) + ", so SYSDAT2.DAT is looked for " +
+                     "as " + Where(sysdat2) + ", which cannot be: " + nodeCountLost + "; set " +
+                     "BBSDir to the directory holding SYSDAT2.DAT and name the drop file with " +
+                     "lkp --dropfile");
+    } else {
+      report.Warning("SYSDAT2.DAT not found at " + Where(sysdat2) + ": " + nodeCountLost +
+                     "; set BBSDir in the configuration file to the directory holding " +
+                     "SYSDAT2.DAT" + initBoard);
+    }
     return;
   }
   report.Info("SYSDAT2.DAT: " + Where(sysdat2) + ", " + Size(*size2));
@@ -102,9 +118,10 @@ void CheckUserFile(Report& report, std::string_view mainDir) {
   const std::string path = bbsdata::UserFilePath(mainDir);
   const auto size = platform::FileSize(path);
   if (!size) {
-    report.Warning("user file not found at " + Where(path) + ": callers are shown by the names " +
-                   "in the callers logs, and pages are signed with the caller's name; check the " +
-                   "main directory in SYSDAT2.DAT");
+    // Many hosts keep no such file: nothing is wrong, the door only shows less.
+    report.Info("no user file at " + Where(path) + ": callers are shown by the names in the " +
+                "callers logs, and pages are signed with the drop file's alias or the caller's " +
+                "name");
     return;
   }
   report.Info("USERS.DAT: " + Where(path) + ", " + Size(*size) + ", " +
@@ -130,10 +147,19 @@ void CheckNodes(Report& report, const door::NodeDirTable& nodes,
   for (int k = 1; k <= static_cast<int>(door::kNodeDirCount); ++k) {
     const std::string dir(nodes[k - 1].View());
     const std::string node = "node " + std::to_string(k);
-    // Without a node count from the board every line is looked at: the
-    // count is likely what is wrong.
-    if (k > shown && (locator.NodeCount >= 1 || dir.empty())) {
+    if (k > shown && locator.NodeCount >= 1) {
       report.Info(node + ": no row (NodeCount " + std::to_string(locator.NodeCount) + ")");
+      continue;
+    }
+    // A missing node count is named once, above; the rows it hides are
+    // only listed.
+    if (k > shown) {
+      const bool there = !dir.empty() && IsDirectory(dir);
+      report.Info(node + ": no row while the node count is " + std::to_string(locator.NodeCount) +
+                  " (see above)" +
+                  (dir.empty() ? "; LKNODES.CFG has no line for it"
+                   : there     ? std::string()
+                               : "; its directory " + Where(dir) + " is not there either"));
       continue;
     }
     if (dir.empty()) {

@@ -8,20 +8,36 @@
 #include "lkpcheck/board_check.h"
 #include "lkpcheck/config_check.h"
 #include "lkpcheck/control_check.h"
+#include "lkpcheck/drop_file_findings.h"
 #include "lkpcheck/exit_info_check.h"
 #include "lkpcheck/host_check.h"
 #include "lkpcheck/info_check.h"
+#include "lkpcheck/nfs_check.h"
 #include "lkpcheck/page_check.h"
 #include "lkpcheck/report.h"
+#include "lkpcheck/run_as.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
+#include "platform/tcp_connect.h"
 
 namespace lkpcheck {
 namespace {
 
-void Environment(Report& report) {
+void Environment(Report& report, std::string_view asUser) {
   report.Section("Environment");
   report.Info("current directory: " + platform::CurrentDirectory());
+  // What the door's user may read and write is what counts: root may do
+  // anything, so a check run as root finds no permission problem.
+  if (!asUser.empty()) {
+    report.Info("checked as " + CurrentUser() + ", from --as");
+  } else if (RunsAsRoot()) {
+    report.Warning("lkpcheck runs as root, who may read and write every file, so it cannot " +
+                   std::string("tell what the door's own user may not; run it as that user, ") +
+                   "or as root with --as USER");
+  } else {
+    report.Info("checked as " + CurrentUser() + ": run it as the user the board runs the " +
+                "door as (as root: --as USER)");
+  }
   for (const char* name : {"TASK", "RA", "QUICK", "PCB", "BBS"}) {
     const auto value = platform::GetEnv(name);
     report.Info(std::string(name) + ": " + (value ? Quoted(*value) : "not set"));
@@ -34,8 +50,34 @@ void Environment(Report& report) {
   }
 }
 
-// After the start-up the configuration's names replace the drop file's.
-void Overrides(Report& report, const doorenv::DoorContext& door) {
+std::string ConnectTargetText(std::string_view text) {
+  const auto target = platform::ParseTcpTarget(text);
+  if (!target) return Quoted(text);
+  return "port " + target->port + " of " + Quoted(target->host);
+}
+
+// The door's options, as the door takes them.
+void CommandLine(Report& report, const doorenv::DoorContext& door) {
+  if (door.CommandLineNode == -1 && door.DropFileOption.empty() && door.ConnectTo.empty()) return;
+  report.Section("Command line");
+  if (door.CommandLineNode != -1) {
+    report.Info("--node " + std::to_string(door.CommandLineNode) +
+                ": the node number, over TASK and the configuration's Node");
+  }
+  if (!door.DropFileOption.empty()) {
+    report.Info("--dropfile " + Where(door.DropFileOption) +
+                ": the drop file to read; no directory is searched");
+  }
+  if (!door.ConnectTo.empty()) {
+    report.Info("--connect " + Quoted(door.ConnectTo) + ": after start-up the door connects to " +
+                ConnectTargetText(door.ConnectTo) + " and takes that connection as the " +
+                "caller's line (lkpcheck does not connect: the host lets one connection in)");
+  }
+}
+
+// After the start-up the configuration's names replace the drop file's. A
+// host's own records (LKHOST.CFG) name the board when neither does.
+void Overrides(Report& report, const doorenv::DoorContext& door, bool hostNamesBoard) {
   if (door.ConfiguredSystemNameGiven) {
     report.Info("SystemName shown: " + Quoted(door.ConfiguredSystemName) +
                 " (from the configuration file)");
@@ -44,33 +86,45 @@ void Overrides(Report& report, const doorenv::DoorContext& door) {
     report.Info("SysopName: " + Quoted(door.ConfiguredSysopName) +
                 " (from the configuration file)");
   }
+  // DOOR.SYS and DOOR32.SYS carry no board name, and the hosts that write
+  // only those leave the heading's second row blank.
+  const bool named = door.ConfiguredSystemNameGiven ? !door.ConfiguredSystemName.Empty()
+                                                    : !door.SystemName.Empty();
+  if (!named && !hostNamesBoard) {
+    report.Warning(std::string("neither the configuration file nor the drop file gives the ") +
+                   "board's name, so the screen's heading shows a blank line under \"Users " +
+                   "currently online at the:\"; add a SystemName line to the configuration file");
+  }
 }
 
 }  // namespace
 
-CheckResult RunCheck(const char* configFile) {
-  if (configFile == nullptr) {
+CheckResult RunCheck(const door::DoorOptions& options, std::string_view asUser) {
+  if (!options.configFile) {
     return {kUsage,
             "Usage: lkpcheck <config.fil>\n"
             "   Run it as the board runs the door: in the door's directory, with the door's\n"
             "   argument and environment (TASK, DOSDRIVE_X, ...). It changes no file.\n"};
   }
   Report report;
-  Environment(report);
+  Environment(report, asUser);
   // With LKHOST.CFG the host's records stand in for the DOS board files.
   const bool onHost = UsesHost();
   const auto nodes = onHost ? std::nullopt : CheckNodeList(report);
   const auto activities = onHost ? std::nullopt : CheckActionList(report);
 
   auto door = std::make_unique<doorenv::DoorContext>();
+  door::ApplyDoorOptions(options, *door);
+  CommandLine(report, *door);
   auto state = std::make_unique<doorenv::ConfigReaderState>();
   state->startedAt = platform::LocalNow();
-  CheckConfigFile(report, configFile, *door, *state);
+  CheckConfigFile(report, *options.configFile, *door, *state);
   const bool started = CheckInfoFile(report, *door);
   if (started) {
     CheckExitInfo(report, *door);
+    CheckWriteBack(report, *door);
     ReportFields(report, *door);
-    Overrides(report, *door);
+    Overrides(report, *door, onHost);
   }
 
   if (onHost) {
@@ -80,7 +134,10 @@ CheckResult RunCheck(const char* configFile) {
   bbsdata::SystemLocator locator;
   CheckSystemFiles(report, door->BBSDir, locator);
   CheckUserFile(report, locator.MainDir());
-  if (nodes) CheckPages(report, (*nodes)[0], door->Node, locator.NodeCount);
+  if (nodes) {
+    CheckPages(report, (*nodes)[0], door->Node, locator.NodeCount);
+    CheckSharedMount(report, "the page directory", std::string((*nodes)[0].View()) + "\\MWORK");
+  }
   if (nodes && activities) CheckNodes(report, *nodes, *activities, locator);
   return {report.Errors() > 0 ? kDoorWouldNotStart : kDoorWouldStart, report.Text()};
 }

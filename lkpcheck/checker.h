@@ -3,6 +3,9 @@
 // same directory, would find, in the order it looks.
 
 #include <string>
+#include <string_view>
+
+#include "door/command_line.h"
 
 namespace lkpcheck {
 
@@ -15,8 +18,9 @@ struct CheckResult {
   std::string text;
 };
 
-// The report for the configuration file argument (nothing: the door's usage
-// refusal).
-CheckResult RunCheck(const char* configFile);
+// The report for the door's command line: its options and configuration
+// file argument (none: the door's usage refusal). asUser names the user the
+// check was switched to (lkpcheck --as), empty when none.
+CheckResult RunCheck(const door::DoorOptions& options, std::string_view asUser = {});
 
 }  // namespace lkpcheck

@@ -112,6 +112,7 @@ std::optional<door::ActivityTable> CheckActionList(Report& report) {
   std::string piece;
   std::size_t entries = 0;
   bool longLineHasPercent = false;  // a long comment does no harm
+  int comments = 0;
   while (reader.Next(piece)) {
     const std::string label = Label("LKACTION.CFG", reader);
     const std::size_t percent = piece.find('%');
@@ -127,7 +128,7 @@ std::optional<door::ActivityTable> CheckActionList(Report& report) {
       if (!reader.Cut()) longLineHasPercent = false;
     }
     if (percent == std::string::npos) {
-      if (!reader.Continuation()) report.Info(label + ": no \"%\", skipped (comment)");
+      if (!reader.Continuation()) ++comments;
       continue;
     }
     if (entries == door::kActivityCount) {
@@ -156,6 +157,11 @@ std::optional<door::ActivityTable> CheckActionList(Report& report) {
                        std::to_string(kActivityField) + " characters; shorten it");
       }
     }
+  }
+  // Comments are many in a commented file, and say nothing: one line.
+  if (comments > 0) {
+    report.Info(std::to_string(comments) + (comments == 1 ? " line" : " lines") +
+                " without \"%\" skipped (comments and blank lines)");
   }
   report.Info(std::to_string(table->count) + " activities");
   return table;

@@ -72,7 +72,9 @@ TEST_F(ControlCheckTest, ActionLines) {
       EXPECT_GE(ProblemsWith(report, c.problem), 1) << c.what;
     } else {
       EXPECT_EQ(report.Warnings(), 0) << c.what;
-      EXPECT_NE(report.Text().find("line 1: no \"%\", skipped"), std::string::npos);
+      // Comment lines are counted in one line, not listed.
+      EXPECT_NE(report.Text().find(" without \"%\" skipped (comments"), std::string::npos);
+      EXPECT_EQ(report.Text().find("line 1:"), std::string::npos) << report.Text();
     }
   }
 }

@@ -3,6 +3,7 @@
 #include "doorenv/dropfile/info_file_search.h"
 #include "doorenv/exitinfo/exit_info.h"
 #include "doorenv/exitinfo/exit_info_layout.h"
+#include "lkpcheck/odd_files.h"
 #include "platform/file_info.h"
 
 namespace lkpcheck {
@@ -35,6 +36,7 @@ void CheckExitInfo(Report& report, doorenv::DoorContext& door) {
   }
   const auto path = doorenv::JoinPath(door.InfoFileDir, "EXITINFO.BBS");
   if (!path) return;
+  WarnOddDropFile(report, *path);
   const auto size = platform::FileSize(*path);
   if (!size) {
     report.Info("not found at " + Where(*path) + " (the drop file alone is used)");

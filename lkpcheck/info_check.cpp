@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "doorenv/dropfile/info_file_choice.h"
 #include "doorenv/dropfile/info_file_search.h"
@@ -9,6 +10,8 @@
 #include "doorenv/dropfile/info_layout.h"
 #include "doorenv/dropfile/info_text.h"
 #include "doorenv/session/session.h"
+#include "lkpcheck/drop_file_findings.h"
+#include "lkpcheck/odd_files.h"
 #include "platform/dos_stamp.h"
 #include "platform/environment.h"
 #include "platform/file_info.h"
@@ -54,8 +57,13 @@ std::string NumberField(std::string_view name, std::int64_t value) {
 
 }  // namespace
 
-void SettleNode(Report& report, DoorContext& door) {
-  switch (doorenv::SettleNode(door)) {
+doorenv::NodeSource SettleNode(Report& report, DoorContext& door) {
+  const doorenv::NodeSource source = doorenv::SettleNode(door);
+  switch (source) {
+    case doorenv::NodeSource::kCommandLine:
+      report.Info("node " + std::to_string(door.Node) +
+                  ", from the command line's --node (over TASK and a Node line)");
+      break;
     case doorenv::NodeSource::kTask:
       report.Info("node " + std::to_string(door.Node) + ", from the TASK variable (" +
                   Quoted(platform::GetEnv("TASK").value_or("")) + ")");
@@ -69,6 +77,7 @@ void SettleNode(Report& report, DoorContext& door) {
                   " (neither TASK nor a Node line gives one)");
       break;
   }
+  return source;
 }
 
 void ListSearch(Report& report, std::span<const std::string> names, std::string_view bbsDir) {
@@ -104,6 +113,7 @@ void ListSearch(Report& report, std::span<const std::string> names, std::string_
                     std::to_string(doorenv::kLongestInfoPath) + " characters, passed over");
         continue;
       }
+      WarnOddDropFile(report, *path);
       if (platform::TypeOf(*path) != platform::FileType::kRegular) continue;
       const auto stamp = platform::FileStamp(*path);
       std::string text = "     " + name + ": found, " +
@@ -160,7 +170,8 @@ int RequiredLines(std::size_t index, std::string_view path) {
 bool CheckInfoFile(Report& report, DoorContext& door) {
   using namespace doorenv;
   report.Section("Door information (drop) file");
-  SettleNode(report, door);
+  const doorenv::NodeSource settledFrom = SettleNode(report, door);
+  const int settledNode = door.Node;
   if (door.LocalMode) {
     report.Info("LocalMode: no drop file is read; a local session with ANSI on and " +
                 std::to_string(kLocalSessionMinutes) + " minutes");
@@ -174,9 +185,29 @@ bool CheckInfoFile(Report& report, DoorContext& door) {
   }
   const auto names = InfoFileNames(door.Node);
   const bool namesFile = IsReadableFile(door.BBSDir);
-  if (namesFile && FormatNamedBy(door.BBSDir)) {
+  if (!door.DropFileOption.empty()) {
+    const std::string named = door.DropFileOption;
+    report.Info("--dropfile names the drop file: " + Where(named) + "; no directory is searched" +
+                " and EXITINFO.BBS is looked for beside it");
+    if (!FormatNamedBy(named)) {
+      report.Error("--dropfile " + Where(named) + " is not named as a drop file (DORINFOn.DEF, " +
+                   "CHAIN.TXT, SFDOORS.DAT, DOOR.SYS, CALLINFO.BBS or DOOR32.SYS, any letter " +
+                   "case), so the door cannot tell its format: " + std::string(kCriticalStop) +
+                   "; name the file the board writes");
+      return false;
+    }
+    if (!IsReadableFile(named)) {
+      const bool exists = platform::TypeOf(named) != platform::FileType::kNone;
+      report.Error("--dropfile " + Where(named) +
+                   (exists ? " is no ordinary file the door's user can read" : " does not exist") +
+                   ": " + std::string(kCriticalStop) + "; give the path where the board " +
+                   "writes the drop file (the host's placeholder for it, such as %f)");
+      return false;
+    }
+  } else if (namesFile && FormatNamedBy(door.BBSDir)) {
     report.Info("BBSDir names the drop file itself: " + Where(door.BBSDir) +
                 "; EXITINFO.BBS is then looked for in the current directory");
+    WarnOddDropFile(report, door.BBSDir);
   } else {
     if (namesFile) {
       report.Warning("BBSDir " + Where(door.BBSDir) + " names a file that is no drop file by " +
@@ -188,12 +219,12 @@ bool CheckInfoFile(Report& report, DoorContext& door) {
   const auto index = ChooseInfoFile(door);
   if (!index) {
     report.Error("no drop file found in any directory searched: " + std::string(kCriticalStop) +
-                 "; set BBSDir in the configuration file to the directory where the board " +
-                 "writes the drop file (or add LocalMode for a local test)");
+                 "; " + NoDropFileFix(door, settledFrom));
     return false;
   }
   const std::string path(door.InfoFilePath);
   report.Info("reads " + Where(path) + " as " + FormatName(*index));
+  CheckStaleDropFile(report, door, names, std::time(nullptr));
   if (!ReadInfoFile(*index, door)) {
     const int lines = CountInfoLines(path);
     const int needed = RequiredLines(*index, path);
@@ -212,6 +243,8 @@ bool CheckInfoFile(Report& report, DoorContext& door) {
     }
     return false;
   }
+  CheckNodeAgreement(report, door, settledFrom, settledNode, *index);
+  CheckDoor32Handle(report, door);
   return true;
 }
 

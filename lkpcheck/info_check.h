@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "doorenv/context/door_context.h"
+#include "doorenv/session/session.h"
 #include "lkpcheck/report.h"
 
 namespace lkpcheck {
 
 // The node the start-up settles on, with where it came from.
-void SettleNode(Report& report, doorenv::DoorContext& door);
+doorenv::NodeSource SettleNode(Report& report, doorenv::DoorContext& door);
 
 // Lists what each directory holds of the names, in order, up to the first
 // directory that gives a file. Reports nothing about the choice itself.

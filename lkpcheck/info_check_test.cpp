@@ -1,8 +1,11 @@
 #include "lkpcheck/info_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "doorenv/dropfile/dropfile_test_support.h"
@@ -83,12 +86,46 @@ TEST_F(InfoCheckTest, AShortFileNamesTheMissingLine) {
 
 TEST_F(InfoCheckTest, NothingFoundAndLocalSessions) {
   EXPECT_FALSE(CheckInfoFile(report_, *door_));
-  EXPECT_EQ(ProblemsWith(report_, "no drop file found", "set BBSDir"), 1);
+  EXPECT_EQ(
+      ProblemsWith(report_, "no drop file found", "check that the board writes the drop file"), 1);
 
   Report local;
   door_->LocalMode = 1;
   EXPECT_TRUE(CheckInfoFile(local, *door_));
   EXPECT_EQ(local.Errors(), 0);
+}
+
+// A link or a special file where the drop file goes is named, with what the
+// door does with it; a FIFO does not hold the check.
+TEST_F(InfoCheckTest, LinksAndSpecialFilesAsTheDropFile) {
+  WriteFile(dir_ / "real.sys", CrLf({"JOHN DOE", "1", "2400", "30", "G"}));
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    const char* problem;
+    const char* toDo;
+  } const cases[] = {
+      {"a symbolic link",
+       [&](const std::string& p) { ASSERT_EQ(symlink((dir_ / "real.sys").c_str(), p.c_str()), 0); },
+       "is a symbolic link to", "make sure only the board can change the link"},
+      {"a hard link",
+       [&](const std::string& p) { ASSERT_EQ(link((dir_ / "real.sys").c_str(), p.c_str()), 0); },
+       "has 2 names (hard links)", "have the board write it under one name"},
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); },
+       "is a FIFO, not a file", "remove it and let the board write the drop file"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir_ / "bbs/DOOR.SYS";
+    c.make(path);
+    Report report;
+    auto door = std::make_unique<doorenv::DoorContext>();
+    door->BBSDir = dir_ / "bbs";
+    door->ConfiguredNode = 3;
+    CheckInfoFile(report, *door);
+    EXPECT_EQ(ProblemsWith(report, "DOOR.SYS", c.problem, c.toDo), 1) << c.what << "\n"
+                                                                      << report.Text();
+    std::remove(path.c_str());
+  }
 }
 
 TEST_F(InfoCheckTest, TheTaskVariableSettlesTheNode) {

@@ -9,8 +9,10 @@
 #include <memory>
 
 #include "door/page_file.h"
+#include "lkpcheck/odd_files.h"
 #include "platform/dos_path.h"
 #include "platform/file_info.h"
+#include "platform/file_pieces.h"
 #include "platform/share_file.h"
 #include "platform/text_case.h"
 #include "platform/text_reader.h"
@@ -32,36 +34,72 @@ std::optional<int> PageNode(std::string_view name) {
   return std::stoi(std::string(digits));
 }
 
-std::string ReadAll(const std::string& hostPath) {
-  auto file = platform::File::Open(hostPath, platform::Access::kRead, platform::Share::kDenyNone);
-  if (!file) return {};
-  std::string bytes(static_cast<std::size_t>(file->Size().value_or(0)), '\0');
-  const std::ptrdiff_t got = file->ReadAt(0, bytes);
-  bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-  return bytes;
+// Counts page lines from bytes handed over piece by piece, as the door
+// reads them: carriage returns dropped, a Ctrl-Z ending the file. Holds no
+// more than the first page's shown text, whatever the file's size.
+class PageCounter {
+ public:
+  // False once a Ctrl-Z has ended the text.
+  bool Take(std::string_view bytes) {
+    for (char c : bytes) {
+      if (c == platform::kCtrlZ) return false;
+      if (c == '\r') continue;
+      if (c == '\n') {
+        Finish();
+      } else {
+        Add(c, 1);
+      }
+    }
+    return true;
+  }
+  void TakeZeros(std::uint64_t count) { Add('\0', count); }
+  PageCount Result() {
+    Finish();
+    return count_;
+  }
+
+ private:
+  void Add(char c, std::uint64_t count) {
+    inLine_ = inLine_ || count > 0;
+    if (count_.pages == 0 && first_.size() < kShownLength) {
+      first_.append(
+          static_cast<std::size_t>(std::min<std::uint64_t>(count, kShownLength - first_.size())),
+          c);
+    }
+  }
+  void Finish() {
+    if (!inLine_) return;
+    if (count_.pages++ == 0) count_.first = first_;
+    inLine_ = false;
+  }
+
+  PageCount count_;
+  std::string first_;
+  bool inLine_ = false;
+};
+
+// The pages of a page file, read in pieces; never through a link.
+PageCount CountPagesIn(const std::string& hostPath) {
+  PageCounter counter;
+  auto file =
+      platform::File::OpenPlain(hostPath, platform::Access::kRead, platform::Share::kDenyNone);
+  if (!file) return counter.Result();
+  platform::ForEachPiece(*file, 0, [&](const platform::FilePiece& piece) {
+    if (piece.zeros > 0) {
+      counter.TakeZeros(piece.zeros);
+      return true;
+    }
+    return counter.Take(std::string_view(piece.bytes.data(), piece.bytes.size()));
+  });
+  return counter.Result();
 }
 
 }  // namespace
 
 PageCount CountPages(std::string_view bytes) {
-  bytes = bytes.substr(0, std::min(bytes.find(platform::kCtrlZ), bytes.size()));
-  PageCount count;
-  std::string line;
-  auto finish = [&] {
-    if (line.empty()) return;
-    if (count.pages++ == 0) count.first = line.substr(0, kShownLength);
-    line.clear();
-  };
-  for (char c : bytes) {
-    if (c == '\r') continue;
-    if (c == '\n') {
-      finish();
-    } else {
-      line += c;
-    }
-  }
-  finish();
-  return count;
+  PageCounter counter;
+  counter.Take(bytes);
+  return counter.Result();
 }
 
 void CheckPages(Report& report, std::string_view sharedDir, int node, std::int16_t nodeCount) {
@@ -71,13 +109,14 @@ void CheckPages(Report& report, std::string_view sharedDir, int node, std::int16
   const std::string host = platform::HostPath(mwork);
   if (platform::TypeOf(mwork) != platform::FileType::kDirectory) {
     report.Warning("the page directory " + Where(mwork) + " does not exist: pages sent are " +
-                   "dropped without a word; create it (every node's door must be able to write " +
-                   "it)");
+                   "not delivered (their senders are told); create it (every node's door must " +
+                   "be able to write it)");
     return;
   }
   if (::access(host.c_str(), W_OK | X_OK) != 0) {
     report.Warning("the page directory " + Where(mwork) + " is not writable: pages sent are " +
-                   "dropped without a word; give the door's user write permission");
+                   "not delivered (their senders are told); give the door's user write " +
+                   "permission");
   }
   std::map<int, std::string> files;  // by node, in node order
   if (std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(host.c_str()), ::closedir); dir) {
@@ -88,8 +127,8 @@ void CheckPages(Report& report, std::string_view sharedDir, int node, std::int16
   if (files.empty()) report.Info("no page waiting");
   for (const auto& [target, name] : files) {
     const std::string path = host + "/" + name;
-    if (platform::TypeOf(path) != platform::FileType::kRegular) continue;
-    const PageCount count = CountPages(ReadAll(path));
+    if (WarnOddPageFile(report, path, target)) continue;
+    const PageCount count = CountPagesIn(path);
     std::string text = name + ": " + std::to_string(count.pages) +
                        (count.pages == 1 ? " page" : " pages") + " for node " +
                        std::to_string(target);

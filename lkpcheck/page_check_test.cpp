@@ -1,6 +1,10 @@
 #include "lkpcheck/page_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "lkpcheck/test_support.h"
 #include "platform/test_support.h"
@@ -58,6 +62,57 @@ TEST(PageCheckTest, ListsPagesAndLeavesThemWhereTheyAre) {
   EXPECT_NE(text.find("page.012: 1 page for node 12"), std::string::npos) << text;
   EXPECT_EQ(report.Warnings(), 0) << text;
   EXPECT_EQ(ReadFile(dir / "node1/MWORK/PAGE.002"), page);
+}
+
+// Anything but a plain page file is named as a problem, with what to do, and
+// never read: a link to a secret is neither shown nor cut.
+TEST(PageCheckTest, LinksAndSpecialFilesAreNamedAndNotRead) {
+  TempDir dir;
+  MakeDir(dir / "node1");
+  MakeDir(dir / "node1/MWORK");
+  const std::string secret = "root:$6$salt$hash:19000:0:99999:7:::\n";
+  WriteFile(dir / "shadow", secret);
+  const std::string mwork = dir / "node1/MWORK/";
+  ASSERT_EQ(symlink((dir / "shadow").c_str(), (mwork + "PAGE.001").c_str()), 0);
+  ASSERT_EQ(link((dir / "shadow").c_str(), (mwork + "PAGE.002").c_str()), 0);
+  ASSERT_EQ(mkfifo((mwork + "PAGE.003").c_str(), 0666), 0);
+  MakeDir(mwork + "PAGE.004");
+  Report report;
+  CheckPages(report, dir / "node1", 1, 4);
+  const std::string text = report.Text();
+  EXPECT_EQ(text.find("root:"), std::string::npos) << text;
+  for (const char* what : {"PAGE.001 is a symbolic link to", "PAGE.002 has 2 names (hard links)",
+                           "PAGE.003 is a FIFO", "PAGE.004 is a directory"}) {
+    EXPECT_EQ(ProblemsWith(report, what, "are not delivered", "remove it"), 1) << what << "\n"
+                                                                               << text;
+  }
+  EXPECT_EQ(ReadFile(dir / "shadow"), secret);
+}
+
+// A page file of 64 GiB that holds one page is counted in bounded memory.
+TEST(PageCheckTest, AHugeSparsePageFile) {
+  TempDir dir;
+  MakeDir(dir / "node1");
+  MakeDir(dir / "node1/MWORK");
+  const std::string page = dir / "node1/MWORK/PAGE.002";
+  WriteFile(page, "Bob says: hi     \r\n\r");
+  ASSERT_EQ(truncate(page.c_str(), off_t{64} << 30), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+#if !defined(__SANITIZE_ADDRESS__)
+    const rlimit limit{1ul << 30, 1ul << 30};
+    setrlimit(RLIMIT_AS, &limit);
+#endif
+    Report report;
+    CheckPages(report, dir / "node1", 1, 3);
+    _exit(report.Text().find("PAGE.002: 2 pages for node 2, first \"Bob says: hi     \"") !=
+                  std::string::npos
+              ? 0
+              : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

@@ -26,6 +26,15 @@ class ByteSource {
   // from disk while the reader works on what it has; reading backwards gets
   // no read-ahead otherwise. Nothing is promised, nothing is reported.
   virtual void WillRead(std::uint64_t /*offset*/, std::uint64_t /*length*/) const {}
+
+  // For a source with holes (a sparse file, whose holes read as zero bytes
+  // and need not be read at all): where data starts at or after the offset,
+  // `end` when only a hole follows; and where the data from the offset runs
+  // into a hole, or `end`. By default every byte is data.
+  virtual std::uint64_t DataFrom(std::uint64_t offset, std::uint64_t /*end*/) const {
+    return offset;
+  }
+  virtual std::uint64_t HoleFrom(std::uint64_t /*offset*/, std::uint64_t end) const { return end; }
 };
 
 // Reads a source from front to back, as read() reads a file.

@@ -26,6 +26,32 @@ FileType TypeOf(std::string_view dosPath) {
   return FileType::kOther;
 }
 
+Entry EntryAt(std::string_view dosPath) {
+  Entry entry;
+  const std::string path = HostPath(dosPath);
+  struct stat st;
+  if (path.empty() || ::lstat(path.c_str(), &st) != 0) return entry;
+  entry.names = static_cast<std::uint64_t>(st.st_nlink);
+  if (S_ISREG(st.st_mode)) {
+    entry.kind = EntryKind::kRegular;
+  } else if (S_ISDIR(st.st_mode)) {
+    entry.kind = EntryKind::kDirectory;
+  } else if (S_ISLNK(st.st_mode)) {
+    entry.kind = EntryKind::kSymbolicLink;
+    std::string text(4096, '\0');
+    const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    entry.linkText = text;
+  } else if (S_ISFIFO(st.st_mode)) {
+    entry.kind = EntryKind::kFifo;
+  } else if (S_ISSOCK(st.st_mode)) {
+    entry.kind = EntryKind::kSocket;
+  } else {
+    entry.kind = EntryKind::kDevice;
+  }
+  return entry;
+}
+
 std::optional<std::uint64_t> FileSize(std::string_view dosPath) {
   struct stat st;
   if (!StatOf(dosPath, st) || !S_ISREG(st.st_mode)) return std::nullopt;

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/dos_path.h"
+#include "platform/replacement_file.h"
 
 namespace platform {
 namespace {
@@ -24,48 +27,50 @@ bool WriteEverything(int fd, std::string_view bytes, const WriteCall& write) {
   return true;
 }
 
-// Makes the rename itself durable.
-void SyncDirectory(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+// The file a path leads to: a symbolic link's target, which is what gets
+// replaced so the link stays. Nothing for a link that leads nowhere.
+std::optional<std::string> TargetOf(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return std::nullopt;
+  std::string target = real;
+  std::free(real);
+  return target;
+}
+
+// Rewrites the open file from its start. Space for a longer text is taken
+// first, so a full disk refuses the write before anything is overwritten.
+bool RewriteInPlace(File& file, std::string_view bytes, const WriteCall& write) {
+  const int fd = file.Descriptor();
+  const auto size = file.Size();
+  if (!size) return false;
+  if (bytes.size() > *size && ::fallocate(fd, 0, 0, static_cast<off_t>(bytes.size())) != 0 &&
+      errno != EOPNOTSUPP) {
+    return false;
+  }
+  return file.Seek(0) && WriteEverything(fd, bytes, write) && file.Truncate(bytes.size()) &&
+         ::fsync(fd) == 0;
 }
 
 }  // namespace
 
-bool ReplaceFile(std::string_view dosPath, std::string_view bytes, const WriteCall& write) {
-  const std::string path = HostPath(dosPath);
+bool ReplaceFile(std::string_view dosPath, File* held, std::string_view bytes,
+                 const WriteCall& write) {
+  const auto target = TargetOf(HostPath(dosPath));
+  if (!target) return false;
+  ReplacementFile::RemoveLeftovers(*target);
   struct stat old {};
-  const bool existed = ::stat(path.c_str(), &old) == 0;
+  const bool existed = ::stat(target->c_str(), &old) == 0;
   if (existed && !S_ISREG(old.st_mode)) return false;
+  auto inPlace = [&] { return held != nullptr && RewriteInPlace(*held, bytes, write); };
+  if (existed && old.st_nlink > 1) return inPlace();
 
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  bool ok = WriteEverything(fd, bytes, write) && ::fsync(fd) == 0;
-  if (ok && existed) {
-    ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    // Keeping the owner needs privileges we may not have; a failure there
-    // is not worth losing the write-back for.
-    if (ok && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
-      (void)::fchown(fd, old.st_uid, old.st_gid);
-    }
-  } else if (ok) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ok = ::fchmod(fd, 0666 & ~mask) == 0;
-  }
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ok = ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  SyncDirectory(path);
-  return true;
+  auto replacement = ReplacementFile::Beside(*target);
+  if (!replacement) return existed && inPlace();
+  if (!WriteEverything(replacement->file().Descriptor(), bytes, write)) return false;
+  if (existed && !replacement->TakeAccessOf(old)) return inPlace();
+  return replacement->Commit();
 }
 
 }  // namespace platform

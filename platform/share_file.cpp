@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <thread>
@@ -48,6 +49,66 @@ bool Lock(int fd, short type, std::chrono::milliseconds wait) {
   }
 }
 
+int OpenDescriptor(const std::string& path, int flags) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int AccessFlags(Access access) {
+  switch (access) {
+    case Access::kRead:
+      return O_RDONLY;
+    case Access::kReadWrite:
+      return O_RDWR;
+    case Access::kAppend:
+      return O_RDWR | O_APPEND;
+  }
+  return O_RDONLY;
+}
+
+// Opens without blocking, so that a FIFO with no writer or a device in a
+// board file's place cannot hold the door, and keeps the descriptor only for
+// a regular file (with one name, when `plain`); the blocking mode comes back
+// for the reads and writes.
+int OpenRegular(const std::string& path, int flags, bool plain) {
+  const int fd = OpenDescriptor(path, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat st;
+  int refusal = 0;
+  if (::fstat(fd, &st) != 0) {
+    refusal = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    refusal = EISDIR;
+  } else if (!S_ISREG(st.st_mode)) {
+    refusal = ENXIO;
+  } else if (plain && st.st_nlink == 0) {
+    refusal = ENOENT;  // removed or replaced between the open and now: open again
+  } else if (plain && st.st_nlink != 1) {
+    refusal = EMLINK;
+  } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    refusal = errno;
+  }
+  if (refusal == 0) return fd;
+  ::close(fd);
+  errno = refusal;
+  return -1;
+}
+
+std::optional<short> LockTypeOf(Access access, Share share) {
+  switch (share) {
+    case Share::kDenyNone:
+      return std::nullopt;
+    case Share::kDenyWrite:
+      return F_RDLCK;
+    case Share::kCompat:
+      return access == Access::kRead ? F_RDLCK : F_WRLCK;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<File> File::Open(std::string_view dosPath, Access access, Share share,
@@ -57,46 +118,48 @@ std::optional<File> File::Open(std::string_view dosPath, Access access, Share sh
     errno = ENOENT;
     return std::nullopt;
   }
-
-  int flags = O_CLOEXEC | O_NOCTTY;
-  switch (access) {
-    case Access::kRead:
-      flags |= O_RDONLY;
-      break;
-    case Access::kReadWrite:
-      flags |= O_RDWR;
-      break;
-    case Access::kAppend:
-      flags |= O_RDWR | O_CREAT | O_APPEND;
-      break;
-  }
-
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags, 0666);
-  } while (fd < 0 && errno == EINTR);
+  const int flags = AccessFlags(access) | (access == Access::kAppend ? O_CREAT : 0);
+  const int fd = OpenRegular(path, flags, false);
   if (fd < 0) return std::nullopt;
   File file(fd);  // closes the descriptor on every failure below
+  const auto lockType = LockTypeOf(access, share);
+  if (lockType && !Lock(fd, *lockType, lockWait)) return std::nullopt;
+  return file;
+}
 
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return std::nullopt;
-  if (S_ISDIR(st.st_mode)) {
-    errno = EISDIR;
+std::optional<File> File::OpenPlain(std::string_view dosPath, Access access, Share share,
+                                    std::chrono::milliseconds lockWait, bool* created) {
+  if (created) *created = false;
+  const std::string path = HostPath(dosPath);
+  if (path.empty()) {
+    errno = ENOENT;
     return std::nullopt;
   }
-
-  std::optional<short> lockType;
-  switch (share) {
-    case Share::kDenyNone:
-      break;
-    case Share::kDenyWrite:
-      lockType = F_RDLCK;
-      break;
-    case Share::kCompat:
-      lockType = access == Access::kRead ? F_RDLCK : F_WRLCK;
-      break;
+  const int flags = AccessFlags(access) | O_NOFOLLOW;
+  int fd = -1;
+  bool made = false;
+  if (access != Access::kAppend) {
+    fd = OpenRegular(path, flags, true);
+  } else {
+    // Made exclusively, or else opened as it is: O_CREAT alone would follow
+    // a link to wherever it points. A file removed between the two tries is
+    // made again.
+    for (int tries = 0; fd < 0 && tries < 4; ++tries) {
+      fd = OpenRegular(path, flags | O_CREAT | O_EXCL, true);
+      if (fd >= 0) {
+        made = true;
+        break;
+      }
+      if (errno != EEXIST) break;
+      fd = OpenRegular(path, flags, true);
+      if (fd < 0 && errno != ENOENT) break;
+    }
   }
+  if (fd < 0) return std::nullopt;
+  File file(fd);
+  const auto lockType = LockTypeOf(access, share);
   if (lockType && !Lock(fd, *lockType, lockWait)) return std::nullopt;
+  if (created) *created = made;
   return file;
 }
 
@@ -181,12 +244,45 @@ std::optional<std::uint64_t> File::Size() const {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
+namespace {
+
+// Where lseek with `whence` (SEEK_DATA or SEEK_HOLE) goes from the offset,
+// the position put back; nothing when it fails (ENXIO: no data follows).
+std::optional<std::uint64_t> SeekFor(int fd, std::uint64_t offset, int whence) {
+  const off_t position = ::lseek(fd, 0, SEEK_CUR);
+  const off_t found = ::lseek(fd, static_cast<off_t>(offset), whence);
+  const int error = errno;
+  if (position >= 0) ::lseek(fd, position, SEEK_SET);
+  errno = error;
+  if (found < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(found);
+}
+
+}  // namespace
+
+std::uint64_t File::DataFrom(std::uint64_t offset, std::uint64_t end) const {
+  if (offset >= end) return end;
+  const auto data = SeekFor(fd_, offset, SEEK_DATA);
+  if (data) return std::min(*data, end);
+  return errno == ENXIO ? end : offset;
+}
+
+std::uint64_t File::HoleFrom(std::uint64_t offset, std::uint64_t end) const {
+  const auto hole = SeekFor(fd_, offset, SEEK_HOLE);
+  if (!hole || *hole <= offset) return end;
+  return std::min(*hole, end);
+}
+
+bool File::LockExclusively() {
+  return TryLock(fd_, F_WRLCK) == LockResult::kLocked;
+}
+
 bool File::IsNamedBy(std::string_view dosPath) const {
   struct stat held;
   if (::fstat(fd_, &held) != 0 || held.st_nlink == 0) return false;
   const std::string path = HostPath(dosPath);
   struct stat named;
-  if (path.empty() || ::stat(path.c_str(), &named) != 0) return false;
+  if (path.empty() || ::lstat(path.c_str(), &named) != 0) return false;
   return named.st_dev == held.st_dev && named.st_ino == held.st_ino;
 }
 

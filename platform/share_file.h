@@ -30,9 +30,21 @@ class File final : public ByteSource {
  public:
   // Opens the DOS-style path. With a lock wait above zero a refused lock is
   // retried until the wait has passed; otherwise a lock conflict fails at once.
-  // Directories never open.
+  // Only a regular file opens: a FIFO, device or socket in a board file's
+  // place is never waited for (the open does not block) and counts as a file
+  // that will not open, as does a directory.
   static std::optional<File> Open(std::string_view dosPath, Access access, Share share,
                                   std::chrono::milliseconds lockWait = {});
+
+  // Like Open, for a file in a directory that other users may write (the
+  // page files every node leaves for the others): a symbolic link in the
+  // file's place is not followed, and a file with more than one name (a hard
+  // link to a file of someone else's) does not open, so nobody can make the
+  // door read, cut or write another file. kAppend creates a missing file and
+  // never empties one; `created` tells whether this open made it.
+  static std::optional<File> OpenPlain(std::string_view dosPath, Access access, Share share,
+                                       std::chrono::milliseconds lockWait = {},
+                                       bool* created = nullptr);
 
   File(File&& other) noexcept;
   File& operator=(File&& other) noexcept;
@@ -66,14 +78,22 @@ class File final : public ByteSource {
   // The file's current size, nothing on an error.
   std::optional<std::uint64_t> Size() const override;
 
-  // True when the DOS-style path still names this open file: same device and
-  // inode, and the file has not been removed (link count above zero). For
-  // whoever waited for a lock on a file that another program may have removed
-  // or replaced meanwhile.
+  // The holes of a sparse file, as the file system tells them (one that
+  // does not counts everything as data). The file position stays.
+  std::uint64_t DataFrom(std::uint64_t offset, std::uint64_t end) const override;
+  std::uint64_t HoleFrom(std::uint64_t offset, std::uint64_t end) const override;
+
+  // True when the DOS-style path still names this open file itself (not
+  // through a symbolic link): same device and inode, and the file has not
+  // been removed (link count above zero). For whoever waited for a lock on a
+  // file that another program may have removed or replaced meanwhile.
   bool IsNamedBy(std::string_view dosPath) const;
 
  private:
+  friend class ReplacementFile;
   explicit File(int fd) : fd_(fd) {}
+  // An exclusive lock, taken at once or not at all.
+  bool LockExclusively();
   int fd_ = -1;
 };
 

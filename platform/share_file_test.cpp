@@ -1,5 +1,6 @@
 #include "platform/share_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -48,6 +49,64 @@ TEST(ShareFileTest, DirectoriesNeverOpen) {
       EXPECT_FALSE(File::Open(dir.path(), access, share));
     }
   }
+}
+
+// A FIFO with no writer, or a device, in a board file's place would hold a
+// blocking open for ever; they count as files that will not open.
+TEST(ShareFileTest, OnlyRegularFilesOpenAndNothingBlocks) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0666), 0);
+  WriteFile(dir / "plain", "x");
+  ASSERT_EQ(::symlink("plain", (dir / "link").c_str()), 0);
+  const auto start = std::chrono::steady_clock::now();
+  for (Access access : {Access::kRead, Access::kReadWrite, Access::kAppend}) {
+    EXPECT_FALSE(File::Open(dir / "fifo", access, Share::kDenyNone));
+    EXPECT_FALSE(File::Open("/dev/null", access, Share::kDenyNone));
+    EXPECT_TRUE(File::Open(dir / "link", access, Share::kDenyNone)) << "board links are followed";
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  // What opens reads and writes blocking as before.
+  auto file = File::Open(dir / "plain", Access::kAppend, Share::kDenyNone);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(::fcntl(file->Descriptor(), F_GETFL) & O_NONBLOCK, 0);
+}
+
+// Page files: only a plain file of its own opens; nothing in its place is
+// followed, read, cut or written.
+TEST(ShareFileTest, OpenPlainRefusesLinksAndSpecialFiles) {
+  TempDir dir;
+  WriteFile(dir / "target", "someone else's");
+  ASSERT_EQ(::symlink("target", (dir / "symlink").c_str()), 0);
+  ASSERT_EQ(::symlink("missing", (dir / "dangling").c_str()), 0);
+  ASSERT_EQ(::link((dir / "target").c_str(), (dir / "hardlink").c_str()), 0);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0666), 0);
+  MakeDir(dir / "directory");
+  for (const char* name : {"symlink", "dangling", "hardlink", "fifo", "directory"}) {
+    for (Access access : {Access::kRead, Access::kReadWrite, Access::kAppend}) {
+      bool created = true;
+      EXPECT_FALSE(File::OpenPlain(dir / name, access, Share::kCompat, {}, &created))
+          << name << " opened";
+      EXPECT_FALSE(created) << name;
+    }
+  }
+  EXPECT_EQ(ReadFile(dir / "target"), "someone else's");
+  EXPECT_NE(::access((dir / "missing").c_str(), F_OK), 0) << "created through a dangling link";
+}
+
+TEST(ShareFileTest, OpenPlainCreatesButNeverEmpties) {
+  TempDir dir;
+  bool created = false;
+  auto made = File::OpenPlain(dir / "PAGE.001", Access::kAppend, Share::kCompat, {}, &created);
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(created);
+  EXPECT_TRUE(made->WriteAll("one"));
+  made.reset();
+  auto again = File::OpenPlain(dir / "PAGE.001", Access::kAppend, Share::kCompat, {}, &created);
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(created);
+  EXPECT_TRUE(again->WriteAll("two"));
+  EXPECT_EQ(ReadFile(dir / "PAGE.001"), "onetwo");
+  EXPECT_FALSE(File::OpenPlain(dir / "PAGE.002", Access::kReadWrite, Share::kCompat));
 }
 
 TEST(ShareFileTest, OpensThroughDosPath) {
@@ -307,6 +366,14 @@ TEST(ShareFileTest, IsNamedBy) {
   WriteFile(dir / "other", "y");
   ASSERT_EQ(::rename((dir / "other").c_str(), (dir / "mwork/page1").c_str()), 0);
   EXPECT_FALSE(file->IsNamedBy(dir.path() + "\\MWORK\\PAGE1"));
+  // Replaced by a symbolic link to the file held.
+  std::optional<File> held = File::Open(dir / "mwork/page1", Access::kRead, Share::kDenyNone);
+  ASSERT_TRUE(held);
+  ASSERT_EQ(::rename((dir / "mwork/page1").c_str(), (dir / "mwork/real").c_str()), 0);
+  ASSERT_EQ(::symlink("real", (dir / "mwork/page1").c_str()), 0);
+  EXPECT_FALSE(held->IsNamedBy(dir / "mwork/page1"));
+  ASSERT_EQ(::unlink((dir / "mwork/page1").c_str()), 0);
+  ASSERT_EQ(::rename((dir / "mwork/real").c_str(), (dir / "mwork/page1").c_str()), 0);
   // Removed.
   std::optional<File> again = File::Open(dir / "mwork/page1", Access::kRead, Share::kDenyNone);
   ASSERT_TRUE(again);

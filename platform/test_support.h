@@ -2,18 +2,24 @@
 // Helpers for the platform unit tests: temporary directories, files, the
 // current directory and environment variables put back afterwards.
 
+#include <dirent.h>
 #include <ftw.h>
+#include <grp.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::test {
 
@@ -52,6 +58,19 @@ inline void WriteFile(const std::string& path, std::string_view bytes) {
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The names a directory holds, but "." and "..".
+inline std::set<std::string> Entries(const std::string& directory) {
+  std::set<std::string> names;
+  if (DIR* dir = ::opendir(directory.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") names.emplace(name);
+    }
+    ::closedir(dir);
+  }
+  return names;
 }
 
 inline void MakeDir(const std::string& path) {
@@ -123,5 +142,36 @@ class ScopedTimeZone {
  private:
   std::optional<std::string> old_;
 };
+
+// Users and groups for the tests of files shared between the board's user
+// and the door's. They need not exist in the password database: the tests
+// switch to them by number, which only root may do.
+constexpr uid_t kBoardUser = 47101;
+constexpr gid_t kBoardGroup = 47101;
+constexpr uid_t kDoorUser = 47102;
+constexpr gid_t kDoorGroup = 47102;
+constexpr gid_t kOtherGroup = 47103;
+
+inline bool IsRoot() {
+  return ::geteuid() == 0;
+}
+
+// Runs `body` in a child process as the user, with the primary group and the
+// further groups given, and returns what it returned (-1 when the switch
+// failed or the child died). Root only.
+inline int RunAs(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
+                 const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+        ::setresuid(uid, uid, uid) != 0) {
+      ::_exit(255);
+    }
+    ::_exit(body());
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+}
 
 }  // namespace platform::test

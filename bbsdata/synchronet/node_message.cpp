@@ -32,9 +32,10 @@ bool PutSbbsNodeMessage(const SbbsBoard& board, int node, std::string_view messa
   {
     // Compatibility mode with write access is the exclusive whole-file lock
     // the host's deny-all open takes; appending is the host's seek to the end.
+    // Never through a link: the message would land wherever it points.
     auto file =
-        platform::File::Open(SbbsNodeMessagePath(board.dataDir, node), platform::Access::kAppend,
-                             platform::Share::kCompat, kOpenWait);
+        platform::File::OpenPlain(SbbsNodeMessagePath(board.dataDir, node),
+                                  platform::Access::kAppend, platform::Share::kCompat, kOpenWait);
     if (!file || !file->WriteAll(message)) return false;
   }
   SetSbbsNodeMessageBit(board.ctrlDir, node);

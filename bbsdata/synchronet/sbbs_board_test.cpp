@@ -1,6 +1,7 @@
 #include "bbsdata/synchronet/sbbs_board.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "bbsdata/synchronet/node_message.h"
 #include "bbsdata/synchronet/node_record.h"
@@ -122,6 +123,15 @@ TEST_F(SbbsBoardTest, NodeMessagesAppended) {
   EXPECT_EQ(ReadFile(dir_ / "data/msgs/n002.msg"), "firstsecond");
   EXPECT_EQ(ReadFile(dir_ / "ctrl/node.dab"), std::string(30, '\0'));  // waiting: no bit
   EXPECT_FALSE(PutSbbsNodeMessage(board_, 2, ""));
+}
+
+TEST_F(SbbsBoardTest, ANodeMessageIsNeverWrittenThroughALink) {
+  WriteFile(dir_ / "victim", "#!/bin/sh\n");
+  ASSERT_EQ(symlink((dir_ / "victim").c_str(), (dir_ / "data/msgs/n003.msg").c_str()), 0);
+  ASSERT_EQ(link((dir_ / "victim").c_str(), (dir_ / "data/msgs/n004.msg").c_str()), 0);
+  EXPECT_FALSE(PutSbbsNodeMessage(board_, 3, ";touch /tmp/x;#"));
+  EXPECT_FALSE(PutSbbsNodeMessage(board_, 4, ";touch /tmp/x;#"));
+  EXPECT_EQ(ReadFile(dir_ / "victim"), "#!/bin/sh\n");
 }
 
 }  // namespace

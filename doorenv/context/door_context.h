@@ -57,6 +57,10 @@ struct DoorContext {
   // Set by the program before the first door-environment operation.
   std::string ConfigFileName;
   void (*ConfigReader)() = nullptr;
+  // The command line's options (lkp --node, --dropfile, --connect).
+  std::int16_t CommandLineNode = -1;  // -1: not given; else wins over TASK
+  std::string DropFileOption;         // the drop file to read instead of searching
+  std::string ConnectTo;              // [host:]port of the caller's line; empty: none
 
   // Keyword texts the configuration reader compares with; empty slots get
   // their built-in text when the session starts.

@@ -19,7 +19,19 @@ std::optional<std::size_t> FormatNamedBy(std::string_view path) {
   return std::nullopt;
 }
 
+std::optional<std::size_t> ChooseNamedInfoFile(DoorContext& door,
+                                               const platform::FileSystem& files) {
+  const std::string_view path = door.DropFileOption;
+  const auto index = FormatNamedBy(path);
+  if (!index || !IsReadableFile(path, files)) return std::nullopt;
+  door.InfoFilePath = path;
+  door.InfoFileDir = path.substr(0, path.find_last_of("\\/") + 1);
+  return index;
+}
+
 std::optional<std::size_t> ChooseInfoFile(DoorContext& door, const platform::FileSystem& files) {
+  // The file the command line names; no other is looked for.
+  if (!door.DropFileOption.empty()) return ChooseNamedInfoFile(door, files);
   if (IsReadableFile(door.BBSDir, files)) {
     if (auto index = FormatNamedBy(door.BBSDir)) {
       door.InfoFilePath = door.BBSDir;

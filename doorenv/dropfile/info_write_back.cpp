@@ -121,7 +121,7 @@ bool RewriteInfoFile(const DoorContext& door, const platform::WriteCall& write) 
                                kLockWait);
     if (!old) return false;
   }
-  return platform::ReplaceFile(path, WriteLayout(*rows, door), write);
+  return platform::ReplaceFile(path, old ? &*old : nullptr, WriteLayout(*rows, door), write);
 }
 
 }  // namespace doorenv

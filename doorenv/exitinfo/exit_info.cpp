@@ -128,7 +128,7 @@ bool WriteExitInfo(DoorContext& door, const platform::WriteCall& write) {
     if (file->ReadAt(0, std::span<char>(bytes.data(), *size)) ==
         static_cast<std::ptrdiff_t>(*size)) {
       std::copy(image.begin(), image.end(), bytes.begin());
-      written = platform::ReplaceFile(*path, bytes, write);
+      written = platform::ReplaceFile(*path, &*file, bytes, write);
     }
   }
   Release(door);

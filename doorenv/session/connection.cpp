@@ -7,6 +7,8 @@
 #include "doorenv/session/exit_door.h"
 #include "doorenv/session/session_time.h"
 #include "doorenv/session/session_watch.h"
+#include "platform/notice.h"
+#include "platform/tcp_connect.h"
 #include "platform/terminal_io.h"
 
 namespace doorenv {
@@ -61,6 +63,32 @@ void TakeHandedOverSocket(DoorContext& door) {
   door.TelnetOutput = true;
 }
 
+// lkp --connect: the host listens and the door connects back; that
+// connection carries the caller's bytes (the host speaks telnet or SSH with
+// the caller itself). False when no connection came about: the line is then
+// none, and the session ends as a lost carrier.
+bool ConnectToHost(DoorContext& door) {
+  constexpr int kConnectWaitMs = 5000;
+  door.InputFd = door.OutputFd = -1;
+  const auto target = platform::ParseTcpTarget(door.ConnectTo);
+  const int fd = target ? platform::ConnectTcp(*target, kConnectWaitMs) : -1;
+  if (fd < 0) {
+    platform::WriteNotice("lkp: no connection to " + door.ConnectTo +
+                          " (--connect): the caller's line is lost\n");
+    return false;
+  }
+  door.InputFd = door.OutputFd = fd;
+  return true;
+}
+
+// A telnet client left in line mode by a host that negotiated nothing
+// echoes locally and sends whole lines: the door echoes itself and wants
+// each key as it is typed. The client's answers are consumed with the keys.
+constexpr std::string_view kCharacterMode =
+    "\xff\xfb\x01"   // IAC WILL ECHO
+    "\xff\xfb\x03"   // IAC WILL SUPPRESS-GO-AHEAD
+    "\xff\xfd\x03";  // IAC DO SUPPRESS-GO-AHEAD
+
 // How long the session's end waits for its last bytes to leave before it
 // gives them up; the exit must not hang on a caller who stopped reading.
 constexpr double kExitOutputSeconds = 5;
@@ -68,7 +96,12 @@ constexpr double kExitOutputSeconds = 5;
 }  // namespace
 
 void OpenConnection(DoorContext& door) {
-  TakeHandedOverSocket(door);
+  bool lineLost = false;
+  if (door.ConnectTo.empty()) {
+    TakeHandedOverSocket(door);
+  } else {
+    lineLost = !ConnectToHost(door);
+  }
   door.TerminalMode.Enter(door.InputFd);
   Install(SIGHUP, OnHangup);
   Install(SIGTERM, OnTerminate);
@@ -79,6 +112,8 @@ void OpenConnection(DoorContext& door) {
   door.LastKeyTime = door.SessionClock->MonotonicSeconds();
   door.TimeLeftAtOpen = door.TimeLeft;
   door.ConnectionOpen = true;
+  if (lineLost) EndSession(door, kCarrierLost.errorlevel, kCarrierLost.hangUp);
+  if (door.TelnetOutput) SendWire(door, kCharacterMode);
 }
 
 void CloseConnection(DoorContext& door) {
@@ -93,6 +128,10 @@ void Send(DoorContext& door, std::string_view bytes) {
     if (c == '\xff' && door.TelnetOutput) wire += c;  // IAC IAC: a literal 0xFF
     wire += c;
   }
+  SendWire(door, wire);
+}
+
+void SendWire(DoorContext& door, std::string_view wire) {
   if (door.OutputStalled) return;  // nobody is reading any more
   if (!door.Output.IsFor(door.OutputFd)) door.Output = platform::OutputLine(door.OutputFd);
   std::string_view rest = wire;

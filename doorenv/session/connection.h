@@ -10,14 +10,20 @@
 
 namespace doorenv {
 
-// Puts the caller's terminal into raw mode and installs the handlers that
-// turn hang-up and termination signals into session endings and put the
-// terminal back on every way out.
+// Takes the caller's line: the host's connection when ConnectTo names one
+// (none: a lost carrier), else a DOOR32.SYS telnet socket handed over (put
+// into character mode with the telnet options), else standard input and
+// output. Puts the caller's terminal into raw mode and installs the handlers
+// that turn hang-up and termination signals into session endings and put
+// the terminal back on every way out.
 void OpenConnection(DoorContext& door);
 
 // Sends bytes to the caller, each line feed as CR LF. A connection that
 // fails is a lost carrier (unless the session is already ending).
 void Send(DoorContext& door, std::string_view bytes);
+
+// Sends bytes as they are, as Send does once it has made them the wire's.
+void SendWire(DoorContext& door, std::string_view wire);
 
 // The next key from the caller. Waiting, it watches the carrier, the
 // caller's time, keyboard inactivity and the signals (see WatchVerdict),

@@ -1,6 +1,5 @@
 #include "doorenv/session/session.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string_view>
@@ -16,6 +15,7 @@
 #include "doorenv/session/exit_door.h"
 #include "doorenv/session/time_limit.h"
 #include "platform/environment.h"
+#include "platform/notice.h"
 
 namespace doorenv {
 
@@ -28,8 +28,7 @@ namespace {
 constexpr std::size_t kKeyBufferSize = 256;
 
 [[noreturn]] void CriticalError(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  platform::WriteNotice(text);  // and to the host's log of the door's errors
   // Boards read errorlevels 1 to 5 as the door environment's own reasons.
   std::exit(0);
 }
@@ -99,6 +98,10 @@ void RunStartUp() {
 }  // namespace
 
 NodeSource SettleNode(DoorContext& door) {
+  if (door.CommandLineNode != -1) {
+    door.Node = door.CommandLineNode;
+    return NodeSource::kCommandLine;
+  }
   if (auto task = platform::GetEnv("TASK")) {
     door.Node = static_cast<std::int16_t>(InfoNumber(*task));
     return NodeSource::kTask;

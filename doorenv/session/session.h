@@ -24,10 +24,10 @@ bool PrepareSession(DoorContext& door);
 constexpr std::int16_t kLocalSessionMinutes = 60;
 
 // Where the node number came from.
-enum class NodeSource { kTask, kConfiguration, kDefault };
+enum class NodeSource { kCommandLine, kTask, kConfiguration, kDefault };
 
-// Settles Node: the TASK variable, else the configured node, else 1 when
-// nothing set one.
+// Settles Node: the command line's --node, else the TASK variable, else the
+// configured node, else 1 when nothing set one.
 NodeSource SettleNode(DoorContext& door);
 
 // The texts of the two critical start-up errors, as written to standard

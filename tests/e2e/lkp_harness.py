@@ -46,6 +46,18 @@ def lkp_binary():
     return os.environ.get("LKP") or str(REPO / "build" / "lkp")
 
 
+def lkpcheck_binary():
+    return os.environ.get("LKPCHECK") or str(REPO / "build" / "lkpcheck")
+
+
+def lkpcheck_argv(args):
+    """lkpcheck with its arguments. Run as root, as these tests often are, it
+    is told that root is the door's user too (--as root), so its reports are
+    the same as for any other user's run."""
+    as_root = ["--as", "root"] if os.geteuid() == 0 else []
+    return [lkpcheck_binary()] + as_root + list(args)
+
+
 def faketime_library():
     """Debian's libfaketime (LKP_FAKETIME, else where the package puts it), or None."""
     if os.environ.get("LKP_FAKETIME"):
@@ -425,10 +437,16 @@ class Board:
 
     def run_plain(self, args=None, env=None, timeout=TIMEOUT):
         """Run without a terminal (stdin /dev/null); return (status, stdout bytes)."""
+        status, out, _ = self.run_streams(args, env, timeout)
+        return status, out
+
+    def run_streams(self, args=None, env=None, timeout=TIMEOUT, stdout=subprocess.PIPE,
+                    stderr=subprocess.PIPE):
+        """Run without a terminal; return (status, stdout bytes, stderr bytes)."""
         p = subprocess.run(self.argv(args), cwd=self.door_dir, env=self.environment(env),
-                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                           stderr=subprocess.PIPE, timeout=timeout)
-        return p.returncode, p.stdout
+                           stdin=subprocess.DEVNULL, stdout=stdout, stderr=stderr,
+                           timeout=timeout)
+        return p.returncode, p.stdout, p.stderr
 
 
 # ------------------------------------------------------------- test cases

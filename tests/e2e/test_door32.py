@@ -75,7 +75,29 @@ class Door32Socket(DoorTestCase):
         door.send(b"\r\0")
         self.assertExit(door, 0)
         page = (board.node_dir(1) / "MWORK" / "PAGE.002").read_bytes()
-        self.assertEqual(page, b"John Smith says: Hi there     \r\n\r")
+        self.assertEqual(page, b"DarkStar says: Hi there     \r\n\r")  # line 7 signs
+
+    def test_character_mode_is_asked_for_once_at_start(self):
+        board, door = self.socket_board(lambda fd: door32(2, fd))
+        door.wait_for_text(PROMPT, row=21, col=15)
+        character_mode = bytes([IAC, WILL, 1, IAC, WILL, 3, IAC, DO, 3])
+        self.assertTrue(door.transcript.startswith(character_mode), bytes(door.transcript[:40]))
+        self.assertEqual(door.transcript.count(bytes([IAC, WILL, 1])), 1)
+        self.assertEqual(door.transcript.count(bytes([IAC, DO, 3])), 1)
+        # A client's answers, one of them split, reach no input: the digit
+        # and the message arrive alone.
+        door.send(bytes([IAC, DO, 1, IAC, DO]))
+        door.send(bytes([3, IAC, WILL, 3]) + b"3")
+        door.wait_for_text("3", row=21, col=DIGIT_COL)
+        self.assertEqual(door.text_at(21, DIGIT_COL, 3), "3  ")
+        door.send(b"\r")
+        door.wait_for_text(MESSAGE_PROMPT, row=22, col=15)
+        door.send(b"ok" + bytes([IAC, WONT, 1]) + b"\r")
+        self.assertExit(door, 0)
+        self.assertEqual((board.node_dir(1) / "MWORK" / "PAGE.003").read_bytes(),
+                         b"DarkStar says: ok     \r\n\r")
+        # Nothing more was negotiated after the start.
+        self.assertEqual(door.transcript.count(bytes([IAC, WILL, 1])), 1)
 
     def test_end_of_the_connection_is_a_lost_carrier(self):
         board, door = self.socket_board(lambda fd: door32(2, fd))
@@ -103,6 +125,8 @@ class Door32Fallback(DoorTestCase):
                 door.wait_for_text(PROMPT, row=21, col=15)
                 door.send(b"\r")
                 self.assertExit(door, 0)
+                # A terminal is no telnet connection: nothing is negotiated.
+                self.assertNotIn(IAC, door.transcript)
 
 
 class DoorSysWithoutColon(DoorTestCase):

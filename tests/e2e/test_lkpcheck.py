@@ -8,11 +8,7 @@ import subprocess
 import unittest
 from pathlib import Path
 
-from lkp_harness import REPO, DoorTestCase
-
-
-def lkpcheck_binary():
-    return os.environ.get("LKPCHECK") or str(REPO / "build" / "lkpcheck")
+from lkp_harness import REPO, DoorTestCase, lkpcheck_argv
 
 
 def snapshot(root):
@@ -27,7 +23,7 @@ def snapshot(root):
 class LkpCheck(DoorTestCase):
 
     def run_check(self, cwd, args, env):
-        p = subprocess.run([lkpcheck_binary()] + args, cwd=cwd, env=env,
+        p = subprocess.run(lkpcheck_argv(args), cwd=cwd, env=env,
                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                            stderr=subprocess.PIPE, timeout=30)
         return p.returncode, p.stdout.decode("latin-1")
@@ -67,10 +63,12 @@ class LkpCheck(DoorTestCase):
         self.assertIn("The door would not start.", summary)
         problems = [line.strip() for line in summary.splitlines()
                     if line.strip().startswith(("ERROR:", "WARNING:"))]
-        self.assertEqual(len(problems), 3, summary)
+        # The node count the missing separator loses hides node 2's row: its
+        # missing directory is said with the rows, not as a problem of its own.
+        self.assertEqual(len(problems), 2, summary)
+        self.assertIn("node 2: no row while the node count is 0 (see above); its directory %s "
+                      "is not there either" % board.node_dir(2), text)
         expected = [
-            ("WARNING:", "LKNODES.CFG line 2: directory", str(board.node_dir(2)), "not found",
-             "create it or fix the line"),
             ("WARNING:", "without a final separator", str(board.main_dir) + "SYSDAT1.DAT",
              "end the text in SYSDAT2.DAT"),
             ("ERROR:", "DORINFO1.DEF", "has 11 lines", "needs at least 12", "line 12 is missing",
@@ -99,7 +97,7 @@ class LkpCheck(DoorTestCase):
         env = self.board().environment()
         status, text = self.run_check(self.tmp, ["--help"], env)
         self.assertEqual(status, 0)
-        self.assertTrue(text.startswith("Usage: lkpcheck <config.fil>\n"), text)
+        self.assertTrue(text.startswith("Usage: lkpcheck [--as USER] [--node N] "), text)
         status, version = self.run_check(self.tmp, ["--version"], env)
         self.assertEqual(status, 0)
         self.assertRegex(version, r"^lkpcheck \(Lookabout\) \d+\.\d+\.\d+\n$")

@@ -8,7 +8,7 @@ import struct
 import time
 import unittest
 
-from lkp_harness import DoorTestCase, MESSAGE_PROMPT
+from lkp_harness import DoorTestCase, MESSAGE_PROMPT, dos_lines
 
 SYSTEM = "Lookabout Test BBS"
 F_OFD_SETLK = 37
@@ -135,6 +135,59 @@ class WritePage(DoorTestCase):
             os.close(fd)
         self.assertExit(door, 0)
         self.assertEqual(path.read_bytes(), earlier + b"Jane Caller says: Locked out?     \r\n\r")
+
+
+def door_sys(name, alias):
+    """A 52-line DOOR.SYS: the caller's name on line 10, the alias on line 36."""
+    lines = ["COM1:", "38400", "8", "2", "38400", "Y", "Y", "Y", "Y", name, "Springfield",
+             "555-1234", "555-9876", "SECRET", "100", "42", "03/14/96", "2700", "45", "GR",
+             "24", "N", "1,2,3", "2", "12/31/99", "17", "Y", "5", "12", "250", "999999",
+             "05/21/70", "/bbs/msgs", "/bbs/files", "Sam Sysop", alias, "02:00", "Y", "Y", "Y",
+             "7", "0", "01/01/96", "14:05", "09:12", "32768", "0", "300", "1200", "", "0",
+             "15"]
+    return dos_lines(lines)
+
+
+def door32_sys(name, alias):
+    """DOOR32.SYS of a caller on standard input and output: line 6 the name,
+    line 7 the alias (the handle the board knows the caller by)."""
+    return dos_lines(["0", "0", "38400", "Some BBS 1.0", "17", name, alias, "50", "45", "1",
+                      "2"])
+
+
+class PageSignedWithTheAlias(DoorTestCase):
+    """On boards without a user file callers know each other by handle: the
+    drop file's alias signs a page unless a user record gives one."""
+
+    def test_signature(self):
+        cases = [
+            # name, drop file name, its bytes, user records, page file bytes
+            ("DOOR.SYS line 36, no user file", "DOOR.SYS", door_sys("Jane Sysop", "jane"),
+             None, b"Jane says: Hi     \r\n\r"),
+            ("DOOR32.SYS line 7, no user file", "DOOR32.SYS", door32_sys("Jane Sysop", "jane"),
+             None, b"jane says: Hi     \r\n\r"),
+            ("DOOR32.SYS, no record for the caller", "DOOR32.SYS",
+             door32_sys("Jane Sysop", "jane"), [("Other Caller", "Oc")],
+             b"jane says: Hi     \r\n\r"),
+            ("a user record's alias wins", "DOOR32.SYS", door32_sys("Jane Sysop", "jane"),
+             [("Jane Sysop", "JS")], b"JS says: Hi     \r\n\r"),
+            ("DOOR.SYS without an alias: the name as before", "DOOR.SYS",
+             door_sys("Jane Sysop", ""), None, b"Jane Sysop says: Hi     \r\n\r"),
+        ]
+        for i, (name, drop_name, drop_file, users, expected) in enumerate(cases):
+            with self.subTest(name):
+                board = self.board("signed%d" % i).standard()
+                (board.bbs_dir / "DORINFO1.DEF").unlink()
+                board.put(board.bbs_dir / drop_name, drop_file)
+                if users is not None:
+                    board.users(users)
+                board.page_file(3).parent.mkdir(parents=True)
+                door = self.start_at_prompt(board)
+                door.send(b"3\r")
+                door.wait_for_text(MESSAGE_PROMPT, row=22, col=15)
+                door.send(b"Hi\r")
+                self.assertExit(door, 0)
+                self.assertEqual(board.page_file(3).read_bytes(), expected)
 
 
 if __name__ == "__main__":

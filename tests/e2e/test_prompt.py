@@ -40,6 +40,7 @@ class NodePrompt(DoorTestCase):
         for count, keys, asks in cases:
             with self.subTest(node_count=count, keys=keys):
                 board = self.board("c%d%s" % (count, keys[:1].hex())).standard(node_count=count)
+                board.page_file(1).parent.mkdir()  # where the page goes
                 door = self.start_at_prompt(board)
                 door.send(keys)
                 if asks:
@@ -56,6 +57,7 @@ class MessageEntry(DoorTestCase):
 
     def message_prompt(self):
         board = self.board().standard(node_count=3)
+        board.page_file(1).parent.mkdir()  # where the page goes
         door = self.start_at_prompt(board)
         door.send(b"2\r")
         door.wait_for_text(MESSAGE_PROMPT, row=22, col=15)

@@ -1,0 +1,239 @@
+"""lkpcheck on boards with one set-up mistake each: the mistake is the first
+problem named, with its fix; its consequences come after it, not as
+problems of their own."""
+
+import os
+import pwd
+import subprocess
+import time
+import unittest
+
+import lkp_harness
+from lkp_harness import REPO, DoorTestCase, lkpcheck_argv, dos_lines
+
+
+def door32(name="Jane Sysop", alias="jane", node=1, comm_type=0, handle=0):
+    return dos_lines([str(comm_type), str(handle), "38400", "Some BBS 1.0", "17", name, alias,
+                      "50", "45", "1", str(node)])
+
+
+class Findings(DoorTestCase):
+
+    def check(self, board, args=None, env=None, cwd=None):
+        """(status, report, problems in the order the report names them)."""
+        argv = lkpcheck_argv([str(board.config_path)] if args is None else args)
+        p = subprocess.run(argv, cwd=cwd or board.door_dir, env=board.environment(env),
+                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, timeout=30)
+        text = p.stdout.decode("latin-1")
+        self.assertIn("\nSummary\n", text)
+        summary = text.split("\nSummary\n", 1)[1]
+        problems = [line.strip() for line in summary.splitlines()
+                    if line.strip().startswith(("ERROR:", "WARNING:"))]
+        return p.returncode, text, problems
+
+    def assertFirstProblem(self, problems, report, *parts):
+        self.assertTrue(problems, report)
+        for part in parts:
+            self.assertIn(part, problems[0], report)
+
+    def clean_board(self, name="board", **kwargs):
+        """A board lkpcheck finds nothing wrong with."""
+        board = self.board(name, **kwargs).standard()
+        board.page_file(1).parent.mkdir()
+        return board
+
+    def test_a_clean_board_has_no_problems(self):
+        board = self.clean_board()
+        status, report, problems = self.check(board)
+        self.assertEqual((status, problems), (0, []), report)
+
+    def test_no_system_name_from_configuration_or_drop_file(self):
+        board = self.clean_board()
+        (board.bbs_dir / "DORINFO1.DEF").unlink()
+        board.put(board.bbs_dir / "DOOR32.SYS", door32())
+        status, report, problems = self.check(board)
+        self.assertEqual(status, 0, report)
+        self.assertEqual(len(problems), 1, report)
+        self.assertFirstProblem(problems, report, "WARNING:", "board's name",
+                                "add a SystemName line to the configuration file")
+        # With the name in the configuration the warning goes.
+        board.config(system_name="Night Owl BBS")
+        status, report, problems = self.check(board)
+        self.assertEqual(problems, [], report)
+
+    def test_a_stale_drop_file_wins_over_a_newer_one_searched_later(self):
+        board = self.clean_board()
+        old = board.bbs_dir / "DORINFO1.DEF"
+        day_ago = time.time() - 86400
+        os.utime(old, (day_ago, day_ago))
+        fresh = board.root / "temp" / "node1"
+        new = board.put(fresh / "DOOR32.SYS", door32())
+        status, report, problems = self.check(board, env={"RA": str(fresh)})
+        self.assertEqual(status, 0, report)
+        self.assertEqual(len(problems), 1, report)
+        self.assertFirstProblem(problems, report, "WARNING:", "the drop file read",
+                                str(old), "is older than", str(new),
+                                time.strftime("%Y-%m-%d", time.localtime(day_ago)),
+                                "from RA", "remove the old file")
+        # The directory holding the newer file is one the search never reached.
+        self.assertRegex(report, r"\d\. %s, from RA: not searched" % fresh)
+
+    def test_a_drop_file_left_from_an_earlier_call(self):
+        board = self.clean_board()
+        hours_ago = time.time() - 7 * 3600
+        os.utime(board.bbs_dir / "DORINFO1.DEF", (hours_ago, hours_ago))
+        status, report, problems = self.check(board)
+        self.assertEqual(status, 0, report)
+        self.assertEqual(len(problems), 1, report)
+        self.assertFirstProblem(problems, report, "WARNING:", "DORINFO1.DEF", "7 hours ago",
+                                "left from an earlier call")
+
+    def test_task_disagrees_with_the_drop_files_node(self):
+        board = self.clean_board()
+        (board.bbs_dir / "DORINFO1.DEF").unlink()
+        board.put(board.bbs_dir / "DOOR32.SYS", door32(node=1))
+        board.config(system_name="Night Owl BBS")
+        status, report, problems = self.check(board, env={"TASK": "2"})
+        self.assertEqual(status, 0, report)
+        self.assertEqual(len(problems), 1, report)
+        self.assertFirstProblem(problems, report, "WARNING:", "TASK gives node 2",
+                                "DOOR32.SYS line 11 says node 1", "the door runs on node 1",
+                                "have the door read node 2's")
+
+    def test_task_unset_with_another_nodes_dorinfo(self):
+        board = self.clean_board()
+        board.config(lines=["BBSDir %s" % board.bbs_dir])  # no Node line
+        (board.bbs_dir / "DORINFO1.DEF").rename(board.bbs_dir / "DORINFO2.DEF")
+        status, report, problems = self.check(board)
+        self.assertEqual(status, 1, report)
+        self.assertFirstProblem(problems, report, "ERROR:", "no drop file found",
+                                "DORINFO2.DEF) is node 2's drop file",
+                                "neither TASK, --node nor a Node line gives one",
+                                "start the door with TASK=2 (or --node 2)")
+        self.assertNotIn("set BBSDir", problems[0])
+
+    def test_bbsdir_left_out(self):
+        board = self.clean_board()
+        board.config(lines=["Node 1"])
+        status, report, problems = self.check(board, env={"RA": str(board.bbs_dir)})
+        self.assertEqual(status, 0, report)
+        self.assertEqual(len(problems), 1, report)
+        self.assertFirstProblem(problems, report, "WARNING:", "BBSDir is not set",
+                                "SYSDAT2.DAT is looked for as \\SYSDAT2.DAT (/SYSDAT2.DAT)",
+                                "only node 1's row is shown",
+                                "set BBSDir to the directory holding SYSDAT2.DAT",
+                                "lkpcheck --init-board")
+
+    def test_bbsdir_naming_the_drop_file(self):
+        board = self.clean_board()
+        board.config(bbs_dir=board.bbs_dir / "DORINFO1.DEF")
+        status, report, problems = self.check(board)
+        self.assertEqual(status, 0, report)
+        self.assertEqual(len(problems), 1, report)
+        self.assertFirstProblem(problems, report, "WARNING:", "BBSDir names a file",
+                                "DORINFO1.DEF\\SYSDAT2.DAT", "which cannot be",
+                                "name the drop file with lkp --dropfile")
+
+    def test_what_the_doors_user_cannot_write(self):
+        board = self.clean_board()
+        lines = ["COM1:", "38400", "8", "1", "38400", "Y", "Y", "Y", "Y", "JANE CALLER",
+                 "Springfield", "555-1234", "555-9876", "SECRET", "100", "42", "03/14/96",
+                 "2700", "45", "GR", "24", "N", "1,2,3", "2", "12/31/99", "17", "Y", "5", "12",
+                 "250", "999999"]
+        (board.bbs_dir / "DORINFO1.DEF").unlink()
+        board.config(system_name="Night Owl BBS")
+        door_sys = board.put(board.bbs_dir / "DOOR.SYS", dos_lines(lines))
+        mwork = board.page_file(1).parent
+        if os.geteuid() == 0:
+            # Root may write anything: the check runs as the door's user.
+            user = pwd.getpwnam("nobody")
+            for path in [board.root] + list(board.root.rglob("*")):
+                os.chmod(path, 0o755 if path.is_dir() else 0o644)
+            os.chmod(self.tmp, 0o755)
+            args = ["--as", "nobody", str(board.config_path)]
+        else:
+            os.chmod(mwork, 0o555)
+            os.chmod(door_sys, 0o444)
+            self.addCleanup(os.chmod, mwork, 0o755)
+            args = [str(board.config_path)]
+        argv = [lkp_harness.lkpcheck_binary()] + args
+        p = subprocess.run(argv, cwd=board.door_dir, env=board.environment(),
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
+        report = p.stdout.decode("latin-1")
+        self.assertEqual(p.returncode, 0, report + p.stderr.decode())
+        problems = [line.strip() for line in report.split("\nSummary\n")[1].splitlines()
+                    if line.strip().startswith(("ERROR:", "WARNING:"))]
+        self.assertEqual(len(problems), 2, report)
+        self.assertFirstProblem(problems, report, "WARNING:", "the drop file", str(door_sys),
+                                "is not writable for", "cannot rewrite it at exit")
+        self.assertIn("the page directory", problems[1])
+        self.assertIn("is not writable", problems[1])
+
+    def test_root_without_as_is_warned(self):
+        if os.geteuid() != 0:
+            self.skipTest("runs as root only")
+        board = self.clean_board()
+        p = subprocess.run([lkp_harness.lkpcheck_binary(), str(board.config_path)],
+                           cwd=board.door_dir, env=board.environment(),
+                           stdout=subprocess.PIPE, timeout=30)
+        report = p.stdout.decode("latin-1")
+        problems = [line.strip() for line in report.split("\nSummary\n")[1].splitlines()
+                    if line.strip().startswith(("ERROR:", "WARNING:"))]
+        self.assertEqual(len(problems), 1, report)
+        self.assertFirstProblem(problems, report, "WARNING:", "lkpcheck runs as root",
+                                "or as root with --as USER")
+
+    def test_door32_telnet_without_a_handle(self):
+        board = self.clean_board()
+        (board.bbs_dir / "DORINFO1.DEF").unlink()
+        board.put(board.bbs_dir / "DOOR32.SYS", door32(comm_type=2, handle=-1))
+        board.config(system_name="Night Owl BBS")
+        status, report, problems = self.check(board)
+        self.assertEqual(status, 0, report)
+        self.assertIn("DOOR32.SYS comm type 2 (telnet), handle -1", report)
+        self.assertEqual(len(problems), 1, report)
+        self.assertFirstProblem(problems, report, "WARNING:", "comm type 2 (telnet) but handle -1",
+                                "no socket is handed over", "lkp --connect")
+        # With --connect the handle is not used, and nothing is wrong.
+        status, report, problems = self.check(
+            board, args=["--connect", "4321", str(board.config_path)])
+        self.assertEqual(problems, [], report)
+        self.assertIn("--connect is given", report)
+        self.assertIn('port 4321 of "127.0.0.1"', report)
+
+    def test_door32_handle_of_a_socket(self):
+        board = self.clean_board()
+        (board.bbs_dir / "DORINFO1.DEF").unlink()
+        board.config(system_name="Night Owl BBS")
+        import socket
+        ours, theirs = socket.socketpair()
+        self.addCleanup(ours.close)
+        self.addCleanup(theirs.close)
+        board.put(board.bbs_dir / "DOOR32.SYS", door32(comm_type=2, handle=theirs.fileno()))
+        p = subprocess.run(lkp_harness.lkpcheck_argv([str(board.config_path)]),
+                           cwd=board.door_dir, env=board.environment(), pass_fds=[theirs.fileno()],
+                           stdout=subprocess.PIPE, timeout=30)
+        report = p.stdout.decode("latin-1")
+        self.assertIn("handle %d is an open socket here" % theirs.fileno(), report)
+        self.assertIn("No problems found", report)
+
+    def test_comments_and_a_zero_node_count_are_said_once(self):
+        board = self.clean_board()
+        board.actions(["; what each pattern means", "; the later line wins", "",
+                       "File Area%Browsing files"])
+        board.sysdat(node_count=0)
+        for k in (4, 5, 6):
+            board.node_dir(k).rmdir()
+        status, report, problems = self.check(board)
+        self.assertEqual(status, 0, report)
+        self.assertIn('3 lines without "%" skipped (comments and blank lines)', report)
+        self.assertNotIn("skipped (comment)\n", report)
+        self.assertEqual(len(problems), 1, report)
+        self.assertFirstProblem(problems, report, "WARNING:", "SYSDAT1.DAT gives 0 nodes")
+        self.assertIn("node 5: no row while the node count is 0 (see above); its directory",
+                      report)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,159 @@
+"""The drop file written back at exit stays the board's: a board user's
+file rewritten by a door user in the board's group keeps its group, a
+symbolic link stays and its target gets the session, a file with two names
+or in a directory the door may not write is rewritten in place, a file that
+went away comes back readable by the door's user alone, and no copy of it
+(with the caller's password) is ever left beside it.
+
+Run as root, the door runs as a user of its own (numbers no account uses);
+run as anyone else, it runs as that user and the one case that needs two
+users is skipped."""
+
+import os
+import random
+import shutil
+import signal
+import subprocess
+import time
+import unittest
+
+from lkp_harness import Door, DoorTestCase, PROMPT, dos_lines
+from test_session_end import DOOR_SYS, rewritten
+
+BOARD_USER = BOARD_GROUP = 47101
+DOOR_USER = DOOR_GROUP = 47102
+ROOT = os.geteuid() == 0
+
+
+def as_user(argv, uid, gid, groups=()):
+    """argv run as the user, when root can switch to one."""
+    if not ROOT:
+        return argv
+    extra = ["--groups=" + ",".join(str(g) for g in groups)] if groups else ["--clear-groups"]
+    return ["setpriv", "--reuid=%d" % uid, "--regid=%d" % gid] + extra + ["--"] + argv
+
+
+class WriteBack(DoorTestCase):
+
+    def make_board(self, name):
+        board = self.board(name).standard()
+        os.remove(board.bbs_dir / "DORINFO1.DEF")
+        board.put(board.bbs_dir / "DOOR.SYS", dos_lines(DOOR_SYS))
+        board.config(["BBSDir %s" % board.bbs_dir, "Node 1"])
+        # The door's user must reach the board's files.
+        os.chmod(self.tmp, 0o755)
+        for path in [board.root] + list(board.root.rglob("*")):
+            os.chmod(path, 0o755 if path.is_dir() else 0o644)
+        return board
+
+    def run_door(self, board, groups=(), kill_after=None):
+        """One session: the prompt, Enter, the end. With kill_after the door
+        is killed that many seconds after the Enter instead."""
+        door = Door(as_user(board.argv(), DOOR_USER, DOOR_GROUP, groups), board.door_dir,
+                    board.environment())
+        self.addCleanup(door.kill)
+        door.wait_for_text(PROMPT, row=21, col=15)
+        door.send(b"\r")
+        if kill_after is not None:
+            time.sleep(kill_after)
+            door.kill()
+            return None
+        self.assertExit(door, 0)
+        return door
+
+    def assertRewritten(self, path):
+        self.assertEqual(path.read_bytes(), dos_lines(rewritten(DOOR_SYS, 45)))
+
+    def assertNoCopies(self, board, expected=("DOOR.SYS", "SYSDAT2.DAT")):
+        self.assertEqual(sorted(os.listdir(board.bbs_dir)), sorted(expected),
+                         "a copy of the drop file was left behind")
+
+    def test_a_board_users_file_keeps_its_group(self):
+        if not ROOT:
+            self.skipTest("needs root, to run the door as a door user in the board's group")
+        board = self.make_board("group")
+        path = board.bbs_dir / "DOOR.SYS"
+        for p in (board.bbs_dir, path, board.bbs_dir / "SYSDAT2.DAT"):
+            os.chown(p, BOARD_USER, BOARD_GROUP)
+        os.chmod(board.bbs_dir, 0o770)
+        os.chmod(path, 0o660)
+        self.run_door(board, groups=[BOARD_GROUP])
+        self.assertRewritten(path)
+        st = path.stat()
+        self.assertEqual((st.st_gid, st.st_mode & 0o7777), (BOARD_GROUP, 0o660))
+        board_reads = subprocess.run(
+            as_user(["sh", "-c", 'cat "$0" >/dev/null && : >>"$0"', str(path)], BOARD_USER,
+                    BOARD_GROUP), stderr=subprocess.PIPE)
+        self.assertEqual(board_reads.returncode, 0, board_reads.stderr)
+        self.assertNoCopies(board)
+
+    def test_a_symbolic_link_stays(self):
+        board = self.make_board("symlink")
+        real = board.root / "real"
+        real.mkdir(mode=0o777)
+        os.chmod(real, 0o777)
+        shutil.move(str(board.bbs_dir / "DOOR.SYS"), str(real / "DOOR.SYS"))
+        os.chmod(real / "DOOR.SYS", 0o666)
+        (board.bbs_dir / "DOOR.SYS").symlink_to(real / "DOOR.SYS")
+        self.run_door(board)
+        self.assertTrue((board.bbs_dir / "DOOR.SYS").is_symlink())
+        self.assertRewritten(real / "DOOR.SYS")
+        self.assertEqual(os.listdir(real), ["DOOR.SYS"])
+
+    def test_other_names_and_a_closed_directory_get_it_in_place(self):
+        for case in ("hard link", "read-only directory"):
+            with self.subTest(case):
+                board = self.make_board(case.replace(" ", "_"))
+                path = board.bbs_dir / "DOOR.SYS"
+                os.chmod(path, 0o666)
+                other = board.root / "DOOR.BAK"
+                if case == "hard link":
+                    os.chmod(board.bbs_dir, 0o777)
+                    os.link(path, other)
+                else:
+                    os.chmod(board.bbs_dir, 0o555)
+                    self.addCleanup(os.chmod, board.bbs_dir, 0o755)
+                inode = path.stat().st_ino
+                self.run_door(board)
+                self.assertRewritten(path)
+                self.assertEqual(path.stat().st_ino, inode)
+                if case == "hard link":
+                    self.assertRewritten(other)
+                self.assertNoCopies(board)
+
+    def test_a_file_made_anew_is_the_door_users_alone(self):
+        board = self.make_board("anew")
+        os.chmod(board.bbs_dir, 0o777)
+        door = Door(as_user(board.argv(), DOOR_USER, DOOR_GROUP), board.door_dir,
+                    board.environment(extra={}))
+        self.addCleanup(door.kill)
+        door.wait_for_text(PROMPT, row=21, col=15)
+        (board.bbs_dir / "DOOR.SYS").unlink()
+        door.send(b"\r")
+        self.assertExit(door, 0)
+        path = board.bbs_dir / "DOOR.SYS"
+        self.assertRewritten(path)
+        self.assertEqual(path.stat().st_mode & 0o7777, 0o600)
+
+    def test_kills_during_the_write_back_leave_no_copy(self):
+        board = self.make_board("kills")
+        os.chmod(board.bbs_dir, 0o777)
+        os.chmod(board.bbs_dir / "DOOR.SYS", 0o666)
+        # What an earlier version of the door left: a copy under mkstemp's name.
+        leftover = board.bbs_dir / "DOOR.SYS.q7Xz2A"
+        leftover.write_bytes(dos_lines(DOOR_SYS))
+        if ROOT:
+            os.chown(leftover, DOOR_USER, DOOR_GROUP)
+        rng = random.Random(11)
+        for _ in range(12):
+            self.run_door(board, kill_after=rng.uniform(0, 0.004))
+            got = (board.bbs_dir / "DOOR.SYS").read_bytes()
+            self.assertIn(got, (dos_lines(DOOR_SYS), dos_lines(rewritten(DOOR_SYS, 45))),
+                          "a torn DOOR.SYS")
+        self.run_door(board)
+        self.assertRewritten(board.bbs_dir / "DOOR.SYS")
+        self.assertNoCopies(board)
+
+
+if __name__ == "__main__":
+    unittest.main()
