@@ -78,9 +78,10 @@ struct Candidate {
 class LogScan {
  public:
   LogScan(const platform::ByteSource& log, const ActivityMatcher& matcher, std::size_t window,
-          const OnLatestFindings& onLatest)
+          const OnLatestFindings& onLatest, const StopRequested& stop)
       : log_(log),
         onLatest_(onLatest),
+        stop_(stop),
         matcher_(matcher),
         window_(std::clamp<std::size_t>(window, 1, kLargestWindow)),
         scratch_(matcher.Candidates().MakeScratch()) {}
@@ -117,6 +118,7 @@ class LogScan {
 
   const platform::ByteSource& log_;
   const OnLatestFindings& onLatest_;
+  const StopRequested& stop_;
   const ActivityMatcher& matcher_;
   const std::size_t window_;
   LiteralSearch::Scratch scratch_;
@@ -132,6 +134,7 @@ class LogScan {
 };
 
 bool LogScan::ReadWindow(std::uint64_t from, std::size_t length) {
+  if (stop_ && stop_()) return false;
   buffer_.resize(std::max(buffer_.size(), length));
   // A short read: the log was cut while it was read.
   return log_.ReadAt(from, std::span(buffer_.data(), length)) ==
@@ -370,8 +373,9 @@ std::optional<CallerFindings> LogScan::Run() {
 
 std::optional<CallerFindings> ScanCallersLog(const platform::ByteSource& log,
                                              const ActivityMatcher& matcher, std::size_t window,
-                                             const OnLatestFindings& onLatest) {
-  return LogScan(log, matcher, window, onLatest).Run();
+                                             const OnLatestFindings& onLatest,
+                                             const StopRequested& stop) {
+  return LogScan(log, matcher, window, onLatest, stop).Run();
 }
 
 }  // namespace door

@@ -39,12 +39,17 @@ struct CallerFindings {
 // start on it while the check runs.
 using OnLatestFindings = std::function<void(const CallerFindings&)>;
 
+// Asked before every window is read: true when the session is ending, so a
+// log of gigabytes never delays a hang-up or the operator's return.
+using StopRequested = std::function<bool()>;
+
 // Scans the log. `window` is the read size (at least 1; tests make it small
 // so that its borders fall everywhere). Nothing when the log could not be
-// read, or was cut short while it was read.
+// read, was cut short while it was read, or a stop was requested.
 std::optional<CallerFindings> ScanCallersLog(const platform::ByteSource& log,
                                              const ActivityMatcher& matcher,
                                              std::size_t window = kLogWindow,
-                                             const OnLatestFindings& onLatest = {});
+                                             const OnLatestFindings& onLatest = {},
+                                             const StopRequested& stop = {});
 
 }  // namespace door

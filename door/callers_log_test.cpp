@@ -293,6 +293,26 @@ class CountingSource final : public platform::ByteSource {
   mutable std::uint64_t read_ = 0;
 };
 
+TEST(CallersLog, AStopEndsTheScanBetweenWindows) {
+  // Gigabytes without a line feed are read a window at a time; a stop
+  // requested while they are read ends the scan at the next window.
+  const ActivityMatcher matcher(MakeTable({{"Read mail", "Reading mail"}}));
+  const std::string log(1 << 20, 'x');
+  for (const std::string& text : {log, "Ann logged on\r\n" + log, log + "\nRead mail\n"}) {
+    const platform::MemoryFile file(text);
+    const CountingSource counting(file);
+    int asked = 0;
+    const auto got = ScanCallersLog(counting, matcher, 4096, {}, [&] { return ++asked > 3; });
+    EXPECT_FALSE(got.has_value());
+    EXPECT_LE(counting.Read(), 3u * 4096);
+  }
+  // Without a stop the same logs are read to their answer.
+  const platform::MemoryFile file("Ann logged on\r\n" + log);
+  const auto got = ScanCallersLog(file, matcher, 4096, {}, [] { return false; });
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->name, "Ann");
+}
+
 TEST(CallersLog, EachByteIsReadOnce) {
   // Lines of at most 24 bytes.
   const ActivityTable table = MakeTable({{"Read mail", "Reading mail"}});

@@ -31,7 +31,8 @@ void LookUp(const std::vector<std::string>& names, const std::vector<std::size_t
 }  // namespace
 
 std::vector<std::string> BuildNodeRows(std::span<const std::string_view> nodeDirs,
-                                       const ActivityMatcher& matcher, std::string_view mainDir) {
+                                       const ActivityMatcher& matcher, std::string_view mainDir,
+                                       const StopRequested& stop) {
   const std::size_t count = nodeDirs.size();
   std::vector<std::optional<CallerFindings>> findings(count);
   // The names the latest lines of each log give; the user file is read for
@@ -40,11 +41,14 @@ std::vector<std::string> BuildNodeRows(std::span<const std::string_view> nodeDir
   std::latch latestKnown(static_cast<std::ptrdiff_t>(count));
   const auto scan = [&](std::size_t node) {
     bool told = false;
-    findings[node] = ReadNodeLog(nodeDirs[node], matcher, [&](const CallerFindings& early) {
-      latest[node] = early.name;
-      told = true;
-      latestKnown.count_down();
-    });
+    findings[node] = ReadNodeLog(
+        nodeDirs[node], matcher,
+        [&](const CallerFindings& early) {
+          latest[node] = early.name;
+          told = true;
+          latestKnown.count_down();
+        },
+        stop);
     if (!told) {
       if (findings[node]) latest[node] = findings[node]->name;
       latestKnown.count_down();

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "door/activity_matcher.h"
+#include "door/callers_log.h"
 
 namespace door {
 
-// One row per node directory, in the same order.
+// One row per node directory, in the same order. A stop (asked from every
+// scan's thread) cuts the scans short; the rows are then not to be shown.
 std::vector<std::string> BuildNodeRows(std::span<const std::string_view> nodeDirs,
-                                       const ActivityMatcher& matcher, std::string_view mainDir);
+                                       const ActivityMatcher& matcher, std::string_view mainDir,
+                                       const StopRequested& stop = {});
 
 }  // namespace door

@@ -31,13 +31,14 @@ std::string NameField(std::string_view name) {
 }  // namespace
 
 std::optional<CallerFindings> ReadNodeLog(std::string_view nodeDir, const ActivityMatcher& matcher,
-                                          const OnLatestFindings& onLatest) {
+                                          const OnLatestFindings& onLatest,
+                                          const StopRequested& stop) {
   const std::string path = std::string(nodeDir) + "\\NWORK\\CALLERS.LOG";
   if (platform::TypeOf(path) == platform::FileType::kNone) return std::nullopt;
 
   CallerFindings findings;
   if (auto log = OpenLog(path)) {
-    if (auto scanned = ScanCallersLog(*log, matcher, kLogWindow, onLatest)) {
+    if (auto scanned = ScanCallersLog(*log, matcher, kLogWindow, onLatest, stop)) {
       findings = std::move(*scanned);
     }
   }

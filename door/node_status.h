@@ -24,7 +24,8 @@ std::string BuildNodeStatus(std::string_view nodeDir, const ActivityMatcher& mat
 // node has none. A log that cannot be read says nothing (empty findings).
 // `onLatest` as for ScanCallersLog.
 std::optional<CallerFindings> ReadNodeLog(std::string_view nodeDir, const ActivityMatcher& matcher,
-                                          const OnLatestFindings& onLatest = {});
+                                          const OnLatestFindings& onLatest = {},
+                                          const StopRequested& stop = {});
 
 // The second half: the row for what the log said, with the alias found for
 // the caller's name, if any.

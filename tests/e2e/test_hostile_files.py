@@ -56,6 +56,22 @@ class FifosNeverBlock(DoorTestCase):
                 self.assertLess(time.monotonic() - started, 1.0)
                 self.assertTrue(path.is_fifo())
 
+    def test_sigterm_is_not_held_up_by_a_log_of_gigabytes(self):
+        # 64 GB without a line feed (a sparse file reads as zeros): the scan
+        # looks for the session's end between windows.
+        board = self.board("huge_log").standard()
+        log = board.node_dir(2) / "NWORK" / "CALLERS.LOG"
+        log.parent.mkdir(parents=True, exist_ok=True)
+        with open(log, "wb") as f:
+            f.truncate(64 << 30)
+        door = self.start(board)
+        door.wait_for_text("Please wait - Gathering data...", timeout=3)
+        time.sleep(0.2)
+        door.proc.send_signal(signal.SIGTERM)
+        started = time.monotonic()
+        self.assertExit(door, 5, timeout=5)
+        self.assertLess(time.monotonic() - started, 1.0)
+
     def test_the_door_gives_its_message(self):
         kinds = [
             ("LKNODES.CFG", lambda b: b.door_dir / "LKNODES.CFG", 1,
