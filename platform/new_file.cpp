@@ -7,22 +7,10 @@
 #include <cerrno>
 
 #include "platform/dos_path.h"
+#include "platform/share_file.h"
 
 namespace platform {
 namespace {
-
-bool WriteWhole(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 mode_t PlainMode() {
   const mode_t mask = ::umask(0);
@@ -41,7 +29,7 @@ std::optional<std::string> PublishNewFile(std::string_view dosDir, std::string_v
   std::string hidden = dir + ".lkp-XXXXXX";
   const int fd = ::mkstemp(hidden.data());
   if (fd < 0) return std::nullopt;
-  const bool written = ::fchmod(fd, PlainMode()) == 0 && WriteWhole(fd, bytes) && ::fsync(fd) == 0;
+  const bool written = ::fchmod(fd, PlainMode()) == 0 && WriteAllTo(fd, bytes) && ::fsync(fd) == 0;
   ::close(fd);
   std::optional<std::string> used;
   for (int k = 0; written && k < count; ++k) {

@@ -213,9 +213,9 @@ void File::WillRead(std::uint64_t offset, std::uint64_t length) const {
   ::posix_fadvise(fd_, static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_WILLNEED);
 }
 
-bool File::WriteAll(std::string_view bytes) {
+bool WriteAllTo(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -224,6 +224,10 @@ bool File::WriteAll(std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
+}
+
+bool File::WriteAll(std::string_view bytes) {
+  return WriteAllTo(fd_, bytes);
 }
 
 bool File::Seek(std::uint64_t offset) {

@@ -26,6 +26,10 @@ enum class Access {
                // every write at the end
 };
 
+// Writes the whole text to the descriptor with as few write calls as the
+// kernel allows; false when not all of it was written.
+bool WriteAllTo(int fd, std::string_view bytes);
+
 class File final : public ByteSource {
  public:
   // Opens the DOS-style path. With a lock wait above zero a refused lock is
