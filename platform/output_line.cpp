@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -21,6 +22,9 @@ OutputLine::OutputLine(int fd) : fd_(fd) {
     // too (it shares the open file description) and outlive a crash.
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     twin_ = ::open(self.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // Without /proc (a chroot) there is no twin: small writes, each only
+    // once the line has room, keep a blocked write short.
+    smallWrites_ = twin_ < 0;
   }
 }
 
@@ -30,8 +34,9 @@ OutputLine& OutputLine::operator=(OutputLine&& other) noexcept {
     fd_ = other.fd_;
     twin_ = other.twin_;
     socket_ = other.socket_;
+    smallWrites_ = other.smallWrites_;
     other.fd_ = other.twin_ = -1;
-    other.socket_ = false;
+    other.socket_ = other.smallWrites_ = false;
   }
   return *this;
 }
@@ -48,7 +53,7 @@ void OutputLine::Close() {
 WriteStatus OutputLine::WriteSome(std::string_view& bytes, int timeoutMs) {
   if (bytes.empty()) return WriteStatus::kMoved;
   const int target = twin_ >= 0 ? twin_ : fd_;
-  const bool waitFirst = twin_ >= 0 || socket_;
+  const bool waitFirst = twin_ >= 0 || socket_ || smallWrites_;
   if (waitFirst) {
     pollfd p{target, POLLOUT, 0};
     const int ready = ::poll(&p, 1, timeoutMs);
@@ -56,9 +61,10 @@ WriteStatus OutputLine::WriteSome(std::string_view& bytes, int timeoutMs) {
     if (ready == 0) return WriteStatus::kWaiting;
     if (p.revents & (POLLERR | POLLNVAL)) return WriteStatus::kFailed;
   }
-  const ssize_t n = socket_
-                        ? ::send(target, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL)
-                        : ::write(target, bytes.data(), bytes.size());
+  constexpr std::size_t kSmallWrite = 64;
+  const std::size_t count = smallWrites_ ? std::min(bytes.size(), kSmallWrite) : bytes.size();
+  const ssize_t n = socket_ ? ::send(target, bytes.data(), count, MSG_DONTWAIT | MSG_NOSIGNAL)
+                            : ::write(target, bytes.data(), count);
   if (n < 0) {
     if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) {
       if (!waitFirst && errno != EINTR) {

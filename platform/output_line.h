@@ -38,6 +38,7 @@ class OutputLine {
   int fd_ = -1;
   int twin_ = -1;  // non-blocking twin of fd_, or -1
   bool socket_ = false;
+  bool smallWrites_ = false;  // a terminal or pipe without a twin
 };
 
 }  // namespace platform

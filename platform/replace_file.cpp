@@ -45,9 +45,14 @@ bool RewriteInPlace(File& file, std::string_view bytes, const WriteCall& write) 
   const int fd = file.Descriptor();
   const auto size = file.Size();
   if (!size) return false;
-  if (bytes.size() > *size && ::fallocate(fd, 0, 0, static_cast<off_t>(bytes.size())) != 0 &&
-      errno != EOPNOTSUPP) {
-    return false;
+  if (bytes.size() > *size && ::fallocate(fd, 0, 0, static_cast<off_t>(bytes.size())) != 0) {
+    if (errno != EOPNOTSUPP) return false;
+    // No space to be had up front: the part beyond the old end goes first,
+    // so a full disk refuses before a byte of the old text is overwritten.
+    if (!file.Seek(*size) || !WriteEverything(fd, bytes.substr(*size), write)) {
+      file.Truncate(*size);
+      return false;
+    }
   }
   return file.Seek(0) && WriteEverything(fd, bytes, write) && file.Truncate(bytes.size()) &&
          ::fsync(fd) == 0;
@@ -63,7 +68,13 @@ bool ReplaceFile(std::string_view dosPath, File* held, std::string_view bytes,
   struct stat old {};
   const bool existed = ::stat(target->c_str(), &old) == 0;
   if (existed && !S_ISREG(old.st_mode)) return false;
-  auto inPlace = [&] { return held != nullptr && RewriteInPlace(*held, bytes, write); };
+  // Only the file that was looked at: one the board replaced meanwhile is
+  // no longer the drop file.
+  auto inPlace = [&] {
+    struct stat now {};
+    return held != nullptr && ::fstat(held->Descriptor(), &now) == 0 && now.st_dev == old.st_dev &&
+           now.st_ino == old.st_ino && RewriteInPlace(*held, bytes, write);
+  };
   if (existed && old.st_nlink > 1) return inPlace();
 
   auto replacement = ReplacementFile::Beside(*target);

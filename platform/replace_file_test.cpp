@@ -112,11 +112,13 @@ TEST(ReplaceFile, AProcessKilledMidWriteLeavesTheOldFileWholeAndNoCopy) {
 TEST(ReplaceFile, RemovesOnlyItsOwnLeftovers) {
   TempDir dir;
   WriteFile(dir / "DOOR.SYS", "old\r\n");
-  const char* mine[] = {"DOOR.SYS.lkp-Ab12Cd", "DOOR.SYS.lkp-123456", "DOOR.SYS.x7Gh2Q",
-                        "DOOR.SYS.Q0000z"};
-  const char* kept[] = {"DOOR.SYS.backup",  "DOOR.SYS.BACKUP",        "DOOR.SYS.old123",
-                        "DOOR.SYS.123456",  "DOOR.SYS.lkp-toolong1",  "DOOR.SYS.x7Gh2",
-                        "CHAIN.TXT.x7Gh2Q", "DOOR.SYS.lkp-Zz99zZ.bak"};
+  const char* mine[] = {"DOOR.SYS.lkp-Ab12Cd", "DOOR.SYS.lkp-123456"};
+  // A sysop's own copies, and what looks like an earlier version's mkstemp
+  // name but cannot be told from one: all stay.
+  const char* kept[] = {"DOOR.SYS.backup",      "DOOR.SYS.BACKUP",        "DOOR.SYS.old123",
+                        "DOOR.SYS.Backup",      "DOOR.SYS.Old123",        "DOOR.SYS.x7Gh2Q",
+                        "DOOR.SYS.123456",      "DOOR.SYS.lkp-toolong1",  "DOOR.SYS.x7Gh2",
+                        "CHAIN.TXT.lkp-x7Gh2Q", "DOOR.SYS.lkp-Zz99zZ.bak"};
   for (const char* name : mine) WriteFile(dir / name, "copy\r\n");
   for (const char* name : kept) WriteFile(dir / name, "sysop's\r\n");
   // A link of that name is not a copy of ours, nor is a file with two names.

@@ -35,21 +35,14 @@ bool IsSuffix(std::string_view text) {
 }
 
 // The names replacements of `name` are written under: "<name>.lkp-" and six
-// letters and digits; and the name earlier versions gave (mkstemp's
-// "<name>.XXXXXX"), told from a board's own "<name>.backup" or "<name>.old123"
-// by holding both capital and small letters, as nine random suffixes in ten
-// do.
+// letters and digits. The names earlier versions gave (mkstemp's
+// "<name>.XXXXXX") are not taken: they cannot be told for sure from a
+// sysop's own "<name>.Backup" or "<name>.Old123", and a file of the board's
+// must never be removed on a guess.
 bool IsLeftoverOf(std::string_view entry, std::string_view name) {
   if (entry.size() <= name.size() || entry.substr(0, name.size()) != name) return false;
-  std::string_view rest = entry.substr(name.size());
-  if (rest.substr(0, kOwnMark.size()) == kOwnMark) return IsSuffix(rest.substr(kOwnMark.size()));
-  if (rest.front() != '.' || !IsSuffix(rest.substr(1))) return false;
-  rest.remove_prefix(1);
-  const bool capital =
-      std::any_of(rest.begin(), rest.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-  const bool small =
-      std::any_of(rest.begin(), rest.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-  return capital && small;
+  const std::string_view rest = entry.substr(name.size());
+  return rest.substr(0, kOwnMark.size()) == kOwnMark && IsSuffix(rest.substr(kOwnMark.size()));
 }
 
 struct Place {

@@ -139,7 +139,8 @@ class WriteBack(DoorTestCase):
         board = self.make_board("kills")
         os.chmod(board.bbs_dir, 0o777)
         os.chmod(board.bbs_dir / "DOOR.SYS", 0o666)
-        # What an earlier version of the door left: a copy under mkstemp's name.
+        # A name like an earlier version's mkstemp copy: it cannot be told
+        # from a sysop's own "DOOR.SYS.Backup", so it stays.
         leftover = board.bbs_dir / "DOOR.SYS.q7Xz2A"
         leftover.write_bytes(dos_lines(DOOR_SYS))
         if ROOT:
@@ -152,7 +153,8 @@ class WriteBack(DoorTestCase):
                           "a torn DOOR.SYS")
         self.run_door(board)
         self.assertRewritten(board.bbs_dir / "DOOR.SYS")
-        self.assertNoCopies(board)
+        self.assertNoCopies(board, ("DOOR.SYS", "SYSDAT2.DAT", leftover.name))
+        self.assertEqual(leftover.read_bytes(), dos_lines(DOOR_SYS))
 
 
 if __name__ == "__main__":
