@@ -296,7 +296,8 @@ class CountingSource final : public platform::ByteSource {
 TEST(CallersLog, AStopEndsTheScanBetweenWindows) {
   // Gigabytes without a line feed are read a window at a time; a stop
   // requested while they are read ends the scan at the next window.
-  const ActivityMatcher matcher(MakeTable({{"Read mail", "Reading mail"}}));
+  const ActivityTable table = MakeTable({{"Read mail", "Reading mail"}});
+  const ActivityMatcher matcher(table);  // holds on to the table
   const std::string log(1 << 20, 'x');
   for (const std::string& text : {log, "Ann logged on\r\n" + log, log + "\nRead mail\n"}) {
     const platform::MemoryFile file(text);
