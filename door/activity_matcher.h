@@ -24,6 +24,8 @@ class ActivityMatcher {
 
   // Compiles the search once; the table must outlive the matcher.
   explicit ActivityMatcher(const ActivityTable& table, Search search = Search::kVectorscan);
+  // The matcher keeps a reference to the table: a temporary would not outlive it.
+  explicit ActivityMatcher(ActivityTable&&, Search = Search::kVectorscan) = delete;
 
   // The last entry, in table order, whose pattern occurs in the text.
   std::optional<std::size_t> LastMatch(std::string_view text) const;
