@@ -21,7 +21,10 @@ void Convert(const LayoutRow& row, DoorContext& door, std::string_view line) {
       SetFieldNumber(door, row.field, static_cast<std::int16_t>(InfoNumber(line)));
       break;
     case ReadAs::kPortNumber:
-      SetFieldNumber(door, row.field, static_cast<std::int8_t>(InfoNumber(line) - 1));
+      // Counted in a wider type: the lowest number a line can give, less one,
+      // would overflow an int; the port keeps the low byte either way.
+      SetFieldNumber(door, row.field,
+                     static_cast<std::int8_t>(static_cast<std::int64_t>(InfoNumber(line)) - 1));
       break;
     case ReadAs::kText:
       SetFieldText(door, row.field, InfoText(line, row.n));
