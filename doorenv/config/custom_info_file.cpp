@@ -42,7 +42,8 @@ constexpr LineKeywordRow kLineKeywords[] = {
     {kLineIgnore, "Ignore", [](DoorContext&, std::string_view) {}},
     {kLineComPort, "ComPort",
      [](DoorContext& d, std::string_view l) {
-       d.ComPort = static_cast<std::int8_t>(ParseNumber(l) - 1);
+       // Wider first: the lowest number, less one, would overflow an int.
+       d.ComPort = static_cast<std::int8_t>(static_cast<std::int64_t>(ParseNumber(l)) - 1);
      }},
     {kLineFossilPort, "FossilPort",
      [](DoorContext& d, std::string_view l) {

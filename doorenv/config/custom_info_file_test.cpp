@@ -192,6 +192,8 @@ TEST(ApplyCustomLine, ValueKindsOfTheLineKeywords) {
   } cases[] = {
       {kLineComPort, "0", [](auto& d) { EXPECT_EQ(d.ComPort, -1); }},
       {kLineComPort, "COM3", [](auto& d) { EXPECT_EQ(d.ComPort, 2); }},
+      // 2^31 wraps to the lowest int; made zero-based it keeps the low byte.
+      {kLineComPort, "2147483648", [](auto& d) { EXPECT_EQ(d.ComPort, -1); }},
       {kLineFossilPort, "0", [](auto& d) { EXPECT_EQ(d.ComPort, 0); }},
       {kLineModemBPS, "115200", [](auto& d) { EXPECT_EQ(d.ModemBPS, 115200u & 0xFFFF); }},
       {kLineLocalMode, "Y", [](auto& d) { EXPECT_EQ(d.ModemBPS, 0u); }},
