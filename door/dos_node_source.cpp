@@ -4,7 +4,7 @@
 #include "door/node_status.h"
 #include "door/page_file.h"
 #include "door/page_signature.h"
-#include "doorenv/session/door_record.h"
+#include "door/session_ending.h"
 
 namespace door {
 namespace {
@@ -32,14 +32,10 @@ std::vector<std::string> DosNodeSource::StatusLines(int count) {
   for (int node = 1; node <= count; ++node) {
     dirs.push_back(nodeDirs_[static_cast<std::size_t>(node - 1)]);
   }
-  // Only read here, by the scans' threads: the signal handlers set these
-  // flags, and the session ends at its next wait once the scans give up.
-  const auto ending = [] {
-    const doorenv::DoorContext& door = doorenv::Door();
-    return door.TerminateSignalled != 0 || door.HangupSignalled != 0;
-  };
-  auto rows = BuildNodeRows(dirs, matcher_, locator_.MainDir(), ending);
-  if (ending()) rows.clear();  // cut short: nothing to show before the session ends
+  // Asked by the scans' threads: the session ends at its next wait once
+  // the scans give up.
+  auto rows = BuildNodeRows(dirs, matcher_, locator_.MainDir(), SessionEnding);
+  if (SessionEnding()) rows.clear();  // cut short: nothing to show before the session ends
   return rows;
 }
 

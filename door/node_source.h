@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "door/session_ending.h"
+
 namespace door {
 
 // The caller the door runs for, as the session knows them.
@@ -48,10 +50,12 @@ class NodeSource {
   virtual std::string StatusLine(int node) = 0;
 
   // The rows of nodes 1 to count, in order; a source may build them
-  // together.
+  // together. Built one by one, they stop when the session is ending, and
+  // none is shown then.
   virtual std::vector<std::string> StatusLines(int count) {
     std::vector<std::string> rows;
-    for (int node = 1; node <= count; ++node) rows.push_back(StatusLine(node));
+    for (int node = 1; node <= count && !SessionEnding(); ++node) rows.push_back(StatusLine(node));
+    if (SessionEnding()) rows.clear();
     return rows;
   }
 

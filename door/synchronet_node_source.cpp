@@ -8,6 +8,7 @@
 #include "bbsdata/synchronet/node_texts.h"
 #include "bbsdata/synchronet/user_names.h"
 #include "door/node_status.h"
+#include "door/session_ending.h"
 
 namespace door {
 namespace {
@@ -46,7 +47,7 @@ std::int16_t SynchronetNodeSource::NodeCount() const {
 std::optional<SbbsNodeRecord> SynchronetNodeSource::Record(int node) const {
   auto file = bbsdata::OpenSbbsNodeFile(board_.ctrlDir);
   if (!file) return std::nullopt;
-  const auto reading = bbsdata::ReadSbbsNodeRecord(*file, node);
+  const auto reading = bbsdata::ReadSbbsNodeRecord(*file, node, SessionEnding);
   switch (reading.result) {
     case SbbsNodeRead::kRead:
       return reading.record;
@@ -60,7 +61,7 @@ std::optional<SbbsNodeRecord> SynchronetNodeSource::Record(int node) const {
 
 std::string SynchronetNodeSource::ShownName(const SbbsNodeRecord& record) const {
   if (record.Has(bbsdata::kSbbsNodeAnonymous)) return texts_.Get(SbbsText::kUnknownUser);
-  return bbsdata::SbbsUserName(board_.dataDir, record.UserOn());
+  return bbsdata::SbbsUserName(board_.dataDir, record.UserOn(), SessionEnding);
 }
 
 std::string SynchronetNodeSource::StatusLine(int node) {
@@ -75,7 +76,7 @@ std::string SynchronetNodeSource::StatusLine(int node) {
     case SbbsNodeStatus::kInUse:
       return CallerStatusLine(
           SbbsStripControl(ShownName(*record)),
-          SbbsStripControl(bbsdata::SbbsNodeActivity(board_, texts_, *record, node)));
+          SbbsStripControl(bbsdata::SbbsNodeActivity(board_, texts_, *record, node, SessionEnding)));
     default:
       return CallerStatusLine(
           {}, SbbsStripControl(bbsdata::SbbsNodeStatusText(texts_, *record, ShownName(*record))));

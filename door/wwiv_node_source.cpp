@@ -7,6 +7,7 @@
 #include "bbsdata/wwiv/location_text.h"
 #include "bbsdata/wwiv/user_list.h"
 #include "door/node_status.h"
+#include "door/session_ending.h"
 
 namespace door {
 namespace {
@@ -40,7 +41,7 @@ std::int16_t WwivNodeSource::NodeCount() const {
 }
 
 std::optional<WwivInstanceRecord> WwivNodeSource::Record(int instance) const {
-  const auto reading = bbsdata::ReadWwivInstance(board_.dataDir, instance);
+  const auto reading = bbsdata::ReadWwivInstance(board_.dataDir, instance, SessionEnding);
   switch (reading.result) {
     case WwivInstanceRead::kRead:
       return reading.record;
@@ -53,7 +54,8 @@ std::optional<WwivInstanceRecord> WwivNodeSource::Record(int instance) const {
 }
 
 std::string WwivNodeSource::ShownName(const WwivInstanceRecord& record) const {
-  return bbsdata::WwivProperName(bbsdata::WwivUserHandle(board_.dataDir, record.User()));
+  return bbsdata::WwivProperName(
+      bbsdata::WwivUserHandle(board_.dataDir, record.User(), SessionEnding));
 }
 
 std::string WwivNodeSource::StatusLine(int node) {
@@ -64,7 +66,8 @@ std::string WwivNodeSource::StatusLine(int node) {
   // An instance without a caller is marked DOWN ("Offline"), not waiting:
   // for the screen both are a node waiting for a call.
   if (!WwivShowsCaller(*record)) return std::string(kWaitingForCall);
-  return CallerStatusLine(ShownName(*record), bbsdata::WwivLocationText(board_.dataDir, *record));
+  return CallerStatusLine(ShownName(*record),
+                          bbsdata::WwivLocationText(board_.dataDir, *record, SessionEnding));
 }
 
 std::optional<std::string> WwivNodeSource::RefusePage(int node) {

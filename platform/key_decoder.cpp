@@ -90,14 +90,22 @@ std::optional<std::uint8_t> KeyDecoder::Feed(std::uint8_t byte) {
       state_ = State::kNormal;
       return std::nullopt;
     case State::kSb:
+      // Every byte counts, IAC pairs too: a run of IAC NOP or IAC IAC must
+      // not keep the keyboard away. It is given up only between pairs, so
+      // what follows is read from a pair's start.
+      ++sequenceLength_;
       if (byte == kIac) {
         state_ = State::kSbIac;
-      } else if (++sequenceLength_ > kMaxSubnegotiation) {
+      } else if (sequenceLength_ > kMaxSubnegotiation) {
         state_ = State::kNormal;  // no IAC SE is coming: give the keyboard back
       }
       return std::nullopt;
     case State::kSbIac:
-      state_ = byte == kSe ? State::kNormal : State::kSb;
+      if (byte == kSe) {
+        state_ = State::kNormal;
+      } else {
+        state_ = ++sequenceLength_ > kMaxSubnegotiation ? State::kNormal : State::kSb;
+      }
       return std::nullopt;
   }
   return std::nullopt;

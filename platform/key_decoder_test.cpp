@@ -69,6 +69,19 @@ TEST(KeyDecoder, UnendingSubnegotiationGivesTheKeyboardBack) {
   EXPECT_EQ(Decode(in), std::string(87, 'a'));
 }
 
+TEST(KeyDecoder, UnendingSubnegotiationCountsIacPairs) {
+  // IAC NOP and IAC IAC pairs inside it count as the bytes they are: 50,000
+  // of them cannot swallow the Enter after them.
+  for (const std::string_view pair : {std::string_view("\xff\xf1", 2), std::string_view("\xff\xff", 2)}) {
+    std::string in = "\xff\xfa";
+    for (int i = 0; i < 50000; ++i) in += pair;
+    in += "\r";
+    const std::string keys = Decode(in);
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.back(), '\r');
+  }
+}
+
 TEST(KeyDecoder, RunawayCsiGivesBytesBack) {
   std::string in = "\x1b[" + std::string(40, '1');
   // The first 31 parameter bytes go as a sequence, the rest come back as keys.

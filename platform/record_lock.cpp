@@ -17,12 +17,12 @@ enum class Attempt { kLocked, kBusy, kFailed };
 
 // Calls `attempt` until it locks, fails for good or the wait has passed.
 template <typename TryOnce>
-bool Retry(std::chrono::milliseconds wait, TryOnce attempt) {
+bool Retry(std::chrono::milliseconds wait, const StopCheck& stop, TryOnce attempt) {
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
     const Attempt result = attempt();
     if (result == Attempt::kLocked) return true;
-    if (result == Attempt::kFailed) return false;
+    if (result == Attempt::kFailed || StopRequested(stop)) return false;
     const auto now = std::chrono::steady_clock::now();
     if (now >= deadline) return false;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
@@ -56,10 +56,10 @@ Attempt Flock(int fd, int operation) {
 
 std::optional<RangeLock> RangeLock::Take(const File& file, std::uint64_t offset,
                                          std::uint64_t length, LockKind kind,
-                                         std::chrono::milliseconds wait) {
+                                         std::chrono::milliseconds wait, const StopCheck& stop) {
   const short type = kind == LockKind::kShared ? F_RDLCK : F_WRLCK;
   const int fd = file.Descriptor();
-  if (!Retry(wait, [&] { return SetRange(fd, type, offset, length); })) return std::nullopt;
+  if (!Retry(wait, stop, [&] { return SetRange(fd, type, offset, length); })) return std::nullopt;
   return RangeLock(fd, offset, length);
 }
 
@@ -73,10 +73,11 @@ RangeLock::~RangeLock() {
 }
 
 std::optional<WholeFileFlock> WholeFileFlock::Take(const File& file, LockKind kind,
-                                                   std::chrono::milliseconds wait) {
+                                                   std::chrono::milliseconds wait,
+                                                   const StopCheck& stop) {
   const int operation = kind == LockKind::kShared ? LOCK_SH : LOCK_EX;
   const int fd = file.Descriptor();
-  if (!Retry(wait, [&] { return Flock(fd, operation); })) return std::nullopt;
+  if (!Retry(wait, stop, [&] { return Flock(fd, operation); })) return std::nullopt;
   return WholeFileFlock(fd);
 }
 

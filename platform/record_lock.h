@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/share_file.h"
+#include "platform/stop_check.h"
 
 namespace platform {
 
@@ -22,8 +23,10 @@ enum class LockKind { kShared, kExclusive };
 // destroyed. The file must outlive the lock.
 class RangeLock {
  public:
+  // Nothing when the wait passed or a stop was asked for first.
   static std::optional<RangeLock> Take(const File& file, std::uint64_t offset, std::uint64_t length,
-                                       LockKind kind, std::chrono::milliseconds wait);
+                                       LockKind kind, std::chrono::milliseconds wait,
+                                       const StopCheck& stop = {});
   RangeLock(RangeLock&& other) noexcept;
   RangeLock& operator=(RangeLock&&) = delete;
   RangeLock(const RangeLock&) = delete;
@@ -42,7 +45,8 @@ class RangeLock {
 class WholeFileFlock {
  public:
   static std::optional<WholeFileFlock> Take(const File& file, LockKind kind,
-                                            std::chrono::milliseconds wait);
+                                            std::chrono::milliseconds wait,
+                                            const StopCheck& stop = {});
   WholeFileFlock(WholeFileFlock&& other) noexcept;
   WholeFileFlock& operator=(WholeFileFlock&&) = delete;
   WholeFileFlock(const WholeFileFlock&) = delete;

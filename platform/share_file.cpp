@@ -36,12 +36,12 @@ LockResult TryLock(int fd, short type) {
 
 // Takes the lock, retrying a refused one until the wait has passed (never
 // blocking in the kernel, so a lost holder cannot hang the program).
-bool Lock(int fd, short type, std::chrono::milliseconds wait) {
+bool Lock(int fd, short type, std::chrono::milliseconds wait, const StopCheck& stop = {}) {
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
     const LockResult result = TryLock(fd, type);
     if (result == LockResult::kLocked) return true;
-    if (result == LockResult::kError) return false;
+    if (result == LockResult::kError || StopRequested(stop)) return false;
     const auto now = std::chrono::steady_clock::now();
     if (now >= deadline) return false;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
@@ -112,7 +112,7 @@ std::optional<short> LockTypeOf(Access access, Share share) {
 }  // namespace
 
 std::optional<File> File::Open(std::string_view dosPath, Access access, Share share,
-                               std::chrono::milliseconds lockWait) {
+                               std::chrono::milliseconds lockWait, const StopCheck& stop) {
   const std::string path = HostPath(dosPath);
   if (path.empty()) {
     errno = ENOENT;
@@ -123,7 +123,7 @@ std::optional<File> File::Open(std::string_view dosPath, Access access, Share sh
   if (fd < 0) return std::nullopt;
   File file(fd);  // closes the descriptor on every failure below
   const auto lockType = LockTypeOf(access, share);
-  if (lockType && !Lock(fd, *lockType, lockWait)) return std::nullopt;
+  if (lockType && !Lock(fd, *lockType, lockWait, stop)) return std::nullopt;
   return file;
 }
 

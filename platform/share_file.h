@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/byte_source.h"
+#include "platform/stop_check.h"
 
 namespace platform {
 
@@ -33,12 +34,14 @@ bool WriteAllTo(int fd, std::string_view bytes);
 class File final : public ByteSource {
  public:
   // Opens the DOS-style path. With a lock wait above zero a refused lock is
-  // retried until the wait has passed; otherwise a lock conflict fails at once.
+  // retried until the wait has passed (or a stop is asked for); otherwise a
+  // lock conflict fails at once.
   // Only a regular file opens: a FIFO, device or socket in a board file's
   // place is never waited for (the open does not block) and counts as a file
   // that will not open, as does a directory.
   static std::optional<File> Open(std::string_view dosPath, Access access, Share share,
-                                  std::chrono::milliseconds lockWait = {});
+                                  std::chrono::milliseconds lockWait = {},
+                                  const StopCheck& stop = {});
 
   // Like Open, for a file in a directory that other users may write (the
   // page files every node leaves for the others): a symbolic link in the

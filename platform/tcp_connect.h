@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/stop_check.h"
+
 namespace platform {
 
 struct TcpTarget {
@@ -21,6 +23,7 @@ std::optional<TcpTarget> ParseTcpTarget(std::string_view text);
 // Connects to the target, trying each address it has, each for at most
 // timeoutMs. The connected socket (blocking, closed on exec), or -1 when no
 // connection came about.
-int ConnectTcp(const TcpTarget& target, int timeoutMs);
+// A stop asked for ends the wait early with -1.
+int ConnectTcp(const TcpTarget& target, int timeoutMs, const StopCheck& stop = {});
 
 }  // namespace platform

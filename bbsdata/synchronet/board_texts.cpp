@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 
 #include "bbsdata/host_files.h"
 #include "bbsdata/synchronet/sbbs_ini.h"
@@ -133,11 +135,16 @@ std::optional<std::string> ReadEntry(LineReader& lines, bool& ended) {
     }
     ++i;
     if (i < buf.size() && IsDigit(buf[i])) {  // decimal, not octal
-      int value = 0;
+      // The host takes the whole digit run as a long (held at its largest
+      // past it) and keeps the low byte: so 256 is NUL, and a run of forty
+      // nines 0xFF.
+      constexpr std::uint64_t kLongMax = std::numeric_limits<std::int64_t>::max();
+      std::uint64_t value = 0;
       for (std::size_t j = i; j < buf.size() && IsDigit(buf[j]); ++j) {
-        value = value * 10 + (buf[j] - '0');
+        const auto digit = static_cast<std::uint64_t>(buf[j] - '0');
+        value = value > (kLongMax - digit) / 10 ? kLongMax : value * 10 + digit;
       }
-      out += static_cast<char>(value);
+      out += static_cast<char>(value & 0xFF);
       for (int n = 0; n < 3 && i < buf.size() && IsDigit(buf[i]); ++n) ++i;
       continue;
     }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 namespace bbsdata {
 namespace {
@@ -50,6 +52,33 @@ TEST(SbbsTexts, TextDatReadByPositionAsTheHostReadsIt) {
   EXPECT_EQ(texts.Get(SbbsText::kActivityReadingMail), "reading mail");
   EXPECT_EQ(texts.Get(SbbsText::kActivitySendingMail), "text 900");
   EXPECT_EQ(texts.Get(SbbsText::kNodeNotInUse), "text 526");
+}
+
+TEST(SbbsTexts, LongDigitRunsKeepTheLowByteAsTheHostDoes) {
+  // The digit run is read whole as a long (held at its largest past it),
+  // the low byte kept, three digits passed over.
+  const std::size_t mainMenu = static_cast<std::size_t>(SbbsText::kActivityMainMenu);
+  struct Case {
+    std::string escape;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"\\65", "A"},
+      {"\\321", "A"},                               // 321 is 256 + 65
+      {"\\3210", "\x8a" "0"},                      // 3210 keeps 0x8A
+      {"\\4294967361", "A4967361"},                 // past an int: 2^32 + 65
+      {"\\" + std::string(40, '9'), "\xff" + std::string(37, '9')},  // past a long
+  };
+  for (const auto& c : cases) {
+    const std::string dat = TextDat(950, {{mainMenu, "\"" + c.escape + "\"\t\t898 X\n"}});
+    EXPECT_EQ(SbbsTexts::FromFiles(dat, "").Get(SbbsText::kActivityMainMenu), c.want) << c.escape;
+  }
+}
+
+TEST(SbbsTexts, TextIniHexEscapesTakeTwoDigits) {
+  const SbbsTexts texts =
+      SbbsTexts::FromFiles("", "NodeStatusOffline : \"down \\x4142\\x" + std::string(30, '7') + "\"\n");
+  EXPECT_EQ(texts.Get(SbbsText::kStatusOffline), "down A42w" + std::string(28, '7'));
 }
 
 TEST(SbbsTexts, ShortTextDatAndTextIniOverrides) {

@@ -22,7 +22,10 @@ constexpr int kReadAttempts = 20;
 // damaged, not half written: it is given up sooner.
 constexpr int kDamagedAttempts = 3;
 constexpr milliseconds kRetryPause{2};
-constexpr milliseconds kSteadyGap{2};
+// A record read without the lock is taken only when this many reads this far
+// apart agree: longer than a writer's pause between the parts of a record.
+constexpr int kSteadyReads = 5;
+constexpr milliseconds kSteadyGap{5};
 constexpr std::size_t kExtRecordBytes = 128;
 
 std::uint64_t Offset(int node) {
@@ -37,6 +40,20 @@ std::optional<std::string> ReadRecordBytes(const platform::File& file, int node)
   return bytes;
 }
 
+// The record's bytes when kSteadyReads reads kSteadyGap apart give the same
+// bytes; nothing when they differ (the holder is writing) or a stop is asked.
+std::optional<std::string> SteadyRecordBytes(const platform::File& file, int node,
+                                             const platform::StopCheck& stop) {
+  const auto first = ReadRecordBytes(file, node);
+  if (!first) return std::nullopt;
+  for (int read = 1; read < kSteadyReads; ++read) {
+    if (platform::StopRequested(stop)) return std::nullopt;
+    std::this_thread::sleep_for(kSteadyGap);
+    if (ReadRecordBytes(file, node) != first) return std::nullopt;
+  }
+  return first;
+}
+
 }  // namespace
 
 std::string SbbsNodeFilePath(std::string_view ctrlDir) {
@@ -48,27 +65,29 @@ std::optional<platform::File> OpenSbbsNodeFile(std::string_view ctrlDir) {
                               platform::Share::kDenyNone);
 }
 
-SbbsNodeReading ReadSbbsNodeRecord(const platform::File& nodeFile, int node) {
+SbbsNodeReading ReadSbbsNodeRecord(const platform::File& nodeFile, int node,
+                                   const platform::StopCheck& stop) {
   if (node < 1) return {SbbsNodeRead::kBeyondFile, {}};
   int damaged = 0;
-  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+  for (int attempt = 0; attempt < kReadAttempts && !platform::StopRequested(stop); ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(kRetryPause);
     const auto size = nodeFile.Size();
     if (size && *size < Offset(node) + kSbbsNodeRecordBytes) return {SbbsNodeRead::kBeyondFile, {}};
     std::optional<std::string> first, second;
-    if (const auto lock = platform::RangeLock::Take(nodeFile, Offset(node), kSbbsNodeRecordBytes,
-                                                    platform::LockKind::kShared, kReadLockWait)) {
+    if (const auto lock =
+            platform::RangeLock::Take(nodeFile, Offset(node), kSbbsNodeRecordBytes,
+                                      platform::LockKind::kShared, kReadLockWait, stop)) {
       first = ReadRecordBytes(nodeFile, node);
       second = ReadRecordBytes(nodeFile, node);
     } else {
-      // Held past the wait (as no update of the host takes): the holder is
-      // not writing, so the record reads the same a little apart, unless it
-      // is changing, and then it is read again.
-      first = ReadRecordBytes(nodeFile, node);
-      std::this_thread::sleep_for(kSteadyGap);
-      second = ReadRecordBytes(nodeFile, node);
-      std::this_thread::sleep_for(kSteadyGap);
-      if (second != ReadRecordBytes(nodeFile, node)) continue;
+      // Held past the wait (as no update of the host takes): read without
+      // the lock, the record is taken only when it stays the same and is
+      // valid. Once, not again: another try could catch two half-written
+      // records that happen to agree.
+      const auto steady = SteadyRecordBytes(nodeFile, node, stop);
+      if (!steady) break;
+      if (auto record = DecodeSbbsNodeRecord(*steady)) return {SbbsNodeRead::kRead, *record};
+      break;
     }
     if (!first || first != second) continue;
     if (auto record = DecodeSbbsNodeRecord(*first)) return {SbbsNodeRead::kRead, *record};

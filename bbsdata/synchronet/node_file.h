@@ -9,6 +9,7 @@
 
 #include "bbsdata/synchronet/node_record.h"
 #include "platform/share_file.h"
+#include "platform/stop_check.h"
 
 namespace bbsdata {
 
@@ -31,8 +32,12 @@ struct SbbsNodeReading {
 // Reads node n's record. A record the host is rewriting is waited for
 // (a bounded while, under a shared lock on its bytes), and a record is only
 // taken when two reads give the same valid bytes; a short, torn or invalid
-// one is read again a bounded number of times.
-SbbsNodeReading ReadSbbsNodeRecord(const platform::File& nodeFile, int node);
+// one is read again a bounded number of times. A lock held past the wait:
+// read without it once, taken only when several reads some milliseconds
+// apart agree and the record is valid, else unreadable. A stop asked for
+// ends every wait: unreadable.
+SbbsNodeReading ReadSbbsNodeRecord(const platform::File& nodeFile, int node,
+                                   const platform::StopCheck& stop = {});
 
 // Sets the node-message bit of node n as the host does after leaving a
 // message: under the record's write lock, only while the node is in use

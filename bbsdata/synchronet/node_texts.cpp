@@ -14,10 +14,11 @@ std::string Format(const SbbsTexts& texts, SbbsText id, std::vector<SbbsArgument
 }
 
 std::string ProgramActivity(const SbbsBoard& board, const SbbsTexts& texts,
-                            const SbbsNodeRecord& record, int node) {
+                            const SbbsNodeRecord& record, int node,
+                            const platform::StopCheck& stop) {
   if (record.Aux() == 0) return texts.Get(SbbsText::kActivityXtrnMenu);
   const std::string& running = texts.Get(SbbsText::kActivityRunningXtrn);
-  const auto code = SbbsNodeProgramCode(board, node);
+  const auto code = SbbsNodeProgramCode(board, node, stop);
   if (code) {
     for (const auto& program : board.programs) {
       if (SameWithoutCase(program.code, *code)) return running + " " + program.name;
@@ -33,7 +34,8 @@ std::string ProgramActivity(const SbbsBoard& board, const SbbsTexts& texts,
 }  // namespace
 
 std::string SbbsNodeActivity(const SbbsBoard& board, const SbbsTexts& texts,
-                             const SbbsNodeRecord& record, int node) {
+                             const SbbsNodeRecord& record, int node,
+                             const platform::StopCheck& stop) {
   if (record.Has(kSbbsNodeExtendedText)) return ReadSbbsNodeExtText(board.ctrlDir, node);
   const std::int64_t aux = record.Aux();
   switch (record.Action()) {
@@ -54,7 +56,7 @@ std::string SbbsNodeActivity(const SbbsBoard& board, const SbbsTexts& texts,
     case Action::kAutoMessage:
       return texts.Get(SbbsText::kActivityAutoMsg);
     case Action::kExternal:
-      return ProgramActivity(board, texts, record, node);
+      return ProgramActivity(board, texts, record, node, stop);
     case Action::kDefaults:
       return texts.Get(SbbsText::kActivitySettings);
     case Action::kFileMenu:

@@ -17,7 +17,8 @@ namespace bbsdata {
 // node's status.ini, else the aux-th of xtrn.ini, else "running external
 // program #aux").
 std::string SbbsNodeActivity(const SbbsBoard& board, const SbbsTexts& texts,
-                             const SbbsNodeRecord& record, int node);
+                             const SbbsNodeRecord& record, int node,
+                             const platform::StopCheck& stop = {});
 
 // The status text of a node that has no caller in use: "At login prompt",
 // "Offline", "Logging out <name>" and so on. `userName` is the name shown

@@ -38,10 +38,11 @@ std::optional<SbbsBoard> LoadSbbsBoard(std::string_view ctrlDir) {
   return board;
 }
 
-std::optional<std::string> SbbsNodeProgramCode(const SbbsBoard& board, int node) {
+std::optional<std::string> SbbsNodeProgramCode(const SbbsBoard& board, int node,
+                                               const platform::StopCheck& stop) {
   if (node < 1 || node > board.NodeCount()) return std::nullopt;
   const auto status =
-      ReadSbbsIni(Below(board.nodeDirs[static_cast<std::size_t>(node - 1)], "status.ini"));
+      ReadSbbsIni(Below(board.nodeDirs[static_cast<std::size_t>(node - 1)], "status.ini"), stop);
   if (!status) return std::nullopt;
   return status->Get("", "xtrn");
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/stop_check.h"
+
 namespace bbsdata {
 
 struct SbbsProgram {
@@ -35,6 +37,7 @@ std::string SbbsMainIniPath(std::string_view ctrlDir);
 std::optional<SbbsBoard> LoadSbbsBoard(std::string_view ctrlDir);
 
 // The program code a node's status.ini names ("xtrn"), if any.
-std::optional<std::string> SbbsNodeProgramCode(const SbbsBoard& board, int node);
+std::optional<std::string> SbbsNodeProgramCode(const SbbsBoard& board, int node,
+                                               const platform::StopCheck& stop = {});
 
 }  // namespace bbsdata

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <iostream>
+
+#include "bbsdata/host_files.h"
 #include "bbsdata/synchronet/node_message.h"
 #include "bbsdata/synchronet/node_record.h"
 #include "bbsdata/synchronet/node_texts.h"
@@ -29,6 +33,64 @@ TEST(SbbsIni, AsTheHostReadsIt) {
   EXPECT_EQ(ini.Get("dir", "data"), "/srv/dAta/");
   EXPECT_EQ(ini.Get("late", "x"), std::nullopt);  // after !eof
   EXPECT_EQ(ini.Get("dir", "name"), std::nullopt);
+}
+
+// Seconds since `start`, on the steady clock.
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST(SbbsIni, LargeFilesAreIndexedOnce) {
+  // A main.ini with 100,000 nodes and an xtrn.ini with 80,000 programs: each
+  // look-up must not walk the whole file again.
+  TempDir dir;
+  MakeDir(dir / "ctrl");
+  constexpr int kNodes = 100000;
+  constexpr int kPrograms = 80000;
+  std::string main = "name=Big\n[node_dir]\n";
+  for (int n = 1; n <= kNodes; ++n) main += std::to_string(n) + "=../node" + std::to_string(n) + "/\n";
+  std::string xtrn;
+  for (int n = 1; n <= kPrograms; ++n) {
+    xtrn += "[prog:MAIN:P" + std::to_string(n) + "]\ncmd=x\nname=Door " + std::to_string(n) + "\n";
+  }
+  WriteFile(dir / "ctrl/main.ini", main);
+  WriteFile(dir / "ctrl/xtrn.ini", xtrn);
+  const auto start = std::chrono::steady_clock::now();
+  const auto board = LoadSbbsBoard(dir / "ctrl");
+  const double seconds = SecondsSince(start);
+  ASSERT_TRUE(board);
+  EXPECT_EQ(board->NodeCount(), kNodes);
+  EXPECT_EQ(board->nodeDirs.back(), dir / "ctrl/../node100000/");
+  ASSERT_EQ(board->programs.size(), static_cast<std::size_t>(kPrograms));
+  EXPECT_EQ(board->programs.back().name, "Door 80000");
+  std::cout << "main.ini of " << kNodes << " nodes and xtrn.ini of " << kPrograms
+            << " programs loaded in " << seconds << " s\n";
+  EXPECT_LT(seconds, 5.0);
+
+  // 16 MB of keys, every one looked up, beside the time to split its lines.
+  std::string big;
+  int keys = 0;
+  for (int& n = keys; big.size() < (16u << 20); ++n) {
+    if (n % 1000 == 0) big += "[s" + std::to_string(n / 1000) + "]\n";
+    big += "key" + std::to_string(n) + " = value " + std::to_string(n) + "\n";
+  }
+  auto floorStart = std::chrono::steady_clock::now();
+  std::size_t lines = 0;
+  ForEachLine(big, [&](std::string_view) { ++lines; });
+  const double floor = SecondsSince(floorStart);
+  const auto parseStart = std::chrono::steady_clock::now();
+  const SbbsIni ini = SbbsIni::Parse(big);
+  std::size_t found = 0;
+  for (int key = 0; key < keys; ++key) {
+    found += ini.Get("S" + std::to_string(key / 1000), "KEY" + std::to_string(key)).has_value();
+  }
+  const double parsed = SecondsSince(parseStart);
+  EXPECT_EQ(found, static_cast<std::size_t>(keys));
+  EXPECT_EQ(ini.Get("s3", "key3999"), "value 3999");
+  EXPECT_EQ(ini.Get("s3", "key4000"), std::nullopt);  // in s4
+  std::cout << "16 MB ini (" << lines << " lines) parsed and looked up in " << parsed
+            << " s; splitting its lines alone takes " << floor << " s\n";
+  EXPECT_LT(parsed, 5.0);
 }
 
 class SbbsBoardTest : public ::testing::Test {

@@ -64,8 +64,11 @@ std::string Unescape(std::string_view s) {
         out += '\v';
         break;
       case 'x': {
+        // Two hex digits at most, as the host's reader takes them.
         int value = 0;
-        while (i + 1 < s.size() && HexValue(s[i + 1]) >= 0) value = value * 16 + HexValue(s[++i]);
+        for (int n = 0; n < 2 && i + 1 < s.size() && HexValue(s[i + 1]) >= 0; ++n) {
+          value = value * 16 + HexValue(s[++i]);
+        }
         out += static_cast<char>(value);
         break;
       }
@@ -90,8 +93,17 @@ bool SameWithoutCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && platform::UpperCase(a) == platform::UpperCase(b);
 }
 
+void SbbsIni::Add(Entry entry) {
+  const auto slot = static_cast<std::size_t>(entry.section + 1);
+  entriesOf_[slot].push_back(entries_.size());
+  keyIn_[slot].try_emplace(platform::UpperCase(entry.key), entries_.size());
+  entries_.push_back(std::move(entry));
+}
+
 SbbsIni SbbsIni::Parse(std::string_view text) {
   SbbsIni ini;
+  ini.entriesOf_.resize(1);
+  ini.keyIn_.resize(1);
   int section = -1;
   bool ended = false;
   ForEachLine(text, [&](std::string_view raw) {
@@ -107,6 +119,9 @@ SbbsIni SbbsIni::Parse(std::string_view text) {
       if (close == std::string_view::npos) return;
       ini.sections_.emplace_back(TrimRight(TrimLeft(line.substr(1, close - 1))));
       section = static_cast<int>(ini.sections_.size()) - 1;
+      ini.sectionByName_.try_emplace(platform::UpperCase(ini.sections_.back()), section);
+      ini.entriesOf_.emplace_back();
+      ini.keyIn_.emplace_back();
       return;
     }
     const std::size_t equal = line.find('=');
@@ -129,32 +144,32 @@ SbbsIni SbbsIni::Parse(std::string_view text) {
     }
     // The host's reader stops a value at a 0xFF byte.
     entry.value = entry.value.substr(0, entry.value.find('\xFF'));
-    ini.entries_.push_back(std::move(entry));
+    ini.Add(std::move(entry));
   });
   return ini;
 }
 
 int SbbsIni::SectionIndex(std::string_view section) const {
   if (section.empty()) return -1;
-  for (std::size_t i = 0; i < sections_.size(); ++i) {
-    if (SameWithoutCase(sections_[i], section)) return static_cast<int>(i);
-  }
-  return -2;
+  const auto found = sectionByName_.find(platform::UpperCase(section));
+  return found == sectionByName_.end() ? -2 : found->second;
 }
 
 std::optional<std::string> SbbsIni::Get(std::string_view section, std::string_view key) const {
   const int index = SectionIndex(section);
-  for (const auto& entry : entries_) {
-    if (entry.section == index && SameWithoutCase(entry.key, key)) return entry.value;
-  }
-  return std::nullopt;
+  if (index == -2) return std::nullopt;
+  const auto& keys = keyIn_[static_cast<std::size_t>(index + 1)];
+  const auto found = keys.find(platform::UpperCase(key));
+  if (found == keys.end()) return std::nullopt;
+  return entries_[found->second].value;
 }
 
 std::vector<std::string> SbbsIni::Keys(std::string_view section) const {
   const int index = SectionIndex(section);
   std::vector<std::string> keys;
-  for (const auto& entry : entries_) {
-    if (entry.section == index) keys.push_back(entry.key);
+  if (index == -2) return keys;
+  for (std::size_t entry : entriesOf_[static_cast<std::size_t>(index + 1)]) {
+    keys.push_back(entries_[entry].key);
   }
   return keys;
 }
@@ -169,9 +184,9 @@ std::vector<std::string> SbbsIni::Sections(std::string_view prefix) const {
   return names;
 }
 
-std::optional<SbbsIni> ReadSbbsIni(std::string_view path) {
-  auto file =
-      platform::File::Open(path, platform::Access::kRead, platform::Share::kDenyWrite, kOpenWait);
+std::optional<SbbsIni> ReadSbbsIni(std::string_view path, const platform::StopCheck& stop) {
+  auto file = platform::File::Open(path, platform::Access::kRead, platform::Share::kDenyWrite,
+                                   kOpenWait, stop);
   if (!file) return std::nullopt;
   auto text = ReadWhole(*file);
   if (!text) return std::nullopt;

@@ -20,10 +20,10 @@ std::string SbbsNameFilePath(std::string_view dataDir) {
   return Below(dataDir, "user/name.dat");
 }
 
-std::string SbbsUserName(std::string_view dataDir, int number) {
+std::string SbbsUserName(std::string_view dataDir, int number, const platform::StopCheck& stop) {
   if (number < 1) return {};
   auto file = platform::File::Open(SbbsNameFilePath(dataDir), platform::Access::kRead,
-                                   platform::Share::kDenyWrite, kOpenWait);
+                                   platform::Share::kDenyWrite, kOpenWait, stop);
   if (!file) return {};
   const auto size = file->Size();
   const auto end = static_cast<std::uint64_t>(number) * kSbbsNameRecordBytes;

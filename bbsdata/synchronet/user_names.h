@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/stop_check.h"
+
 namespace bbsdata {
 
 constexpr std::size_t kSbbsAliasBytes = 25;
@@ -18,6 +20,8 @@ std::string SbbsNameFilePath(std::string_view dataDir);
 // The name of user `number` as the host lists it: the alias up to its first
 // ETX; "DELETED USER" for a slot whose alias is empty; empty for user 0, a
 // number past the end of the file or a file that cannot be read.
-std::string SbbsUserName(std::string_view dataDir, int number);
+// A stop asked for ends the wait for the file's lock (empty).
+std::string SbbsUserName(std::string_view dataDir, int number,
+                         const platform::StopCheck& stop = {});
 
 }  // namespace bbsdata

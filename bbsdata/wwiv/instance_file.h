@@ -9,6 +9,8 @@
 
 #include "bbsdata/wwiv/instance_record.h"
 
+#include "platform/stop_check.h"
+
 namespace bbsdata {
 
 std::string WwivInstanceFilePath(std::string_view dataDir);
@@ -28,9 +30,11 @@ struct WwivInstanceReading {
 };
 
 // Instance n's record, read under the shared lock (waited for a bounded
-// while; past it, read three times a little apart) and taken only when the
-// reads agree; a short or torn record is read again a bounded number of
-// times.
-WwivInstanceReading ReadWwivInstance(std::string_view dataDir, int instance);
+// while) and taken only when two reads agree; a short or torn record is read
+// again a bounded number of times. Past the wait it is read without the lock
+// once, taken only when several reads some milliseconds apart agree and the
+// record is valid, else unreadable. A stop asked for ends every wait.
+WwivInstanceReading ReadWwivInstance(std::string_view dataDir, int instance,
+                                     const platform::StopCheck& stop = {});
 
 }  // namespace bbsdata

@@ -102,12 +102,13 @@ std::optional<std::string> WwivChainDescription(std::string_view chainsJson, int
   return WwivStripColours(description ? description->String().value_or("") : "");
 }
 
-std::string WwivLocationText(std::string_view dataDir, const WwivInstanceRecord& record) {
+std::string WwivLocationText(std::string_view dataDir, const WwivInstanceRecord& record,
+                             const platform::StopCheck& stop) {
   const std::uint16_t loc = record.Loc();
   if (loc >= kWwivLocFirstChannel && loc <= kWwivLocLastChannel) return "WWIV Chatroom";
   if (loc == kWwivLocWaiting) return "Waiting for Call";
   if (loc == kWwivLocChains) {
-    if (const auto json = ReadWwivFile(Below(dataDir, "chains.json"))) {
+    if (const auto json = ReadWwivFile(Below(dataDir, "chains.json"), stop)) {
       if (auto description = WwivChainDescription(*json, record.SubLoc())) {
         return "Chains: Door: " + *description;
       }

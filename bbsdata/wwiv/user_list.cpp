@@ -25,13 +25,14 @@ std::string WwivUserListPath(std::string_view dataDir) {
   return Below(dataDir, "user.lst");
 }
 
-std::string WwivUserHandle(std::string_view dataDir, int number) {
+std::string WwivUserHandle(std::string_view dataDir, int number, const platform::StopCheck& stop) {
   if (number < 1) return {};
   auto file = platform::File::Open(WwivUserListPath(dataDir), platform::Access::kRead,
                                    platform::Share::kDenyNone);
   if (!file) return {};
   // WWIV rewrites a user's record under an exclusive flock.
-  const auto lock = platform::WholeFileFlock::Take(*file, platform::LockKind::kShared, kLockWait);
+  const auto lock =
+      platform::WholeFileFlock::Take(*file, platform::LockKind::kShared, kLockWait, stop);
   if (!lock) return {};
   const auto size = file->Size();
   const auto offset = static_cast<std::uint64_t>(number) * kWwivUserRecordBytes;

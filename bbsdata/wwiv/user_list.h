@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/stop_check.h"
+
 namespace bbsdata {
 
 constexpr std::size_t kWwivUserRecordBytes = 1024;
@@ -15,7 +17,8 @@ std::string WwivUserListPath(std::string_view dataDir);
 
 // The handle of user n as stored; empty for a number outside the file or a
 // file that cannot be read.
-std::string WwivUserHandle(std::string_view dataDir, int number);
+std::string WwivUserHandle(std::string_view dataDir, int number,
+                           const platform::StopCheck& stop = {});
 
 // The name as WWIV shows it: the first letter and every letter after a
 // space, hyphen or full stop in capitals, all others in small letters.

@@ -59,10 +59,11 @@ std::optional<WwivBoard> LoadWwivBoard(std::string_view rootDir) {
   return ParseWwivConfig(rootDir, *json);
 }
 
-std::optional<std::string> ReadWwivFile(std::string_view path) {
+std::optional<std::string> ReadWwivFile(std::string_view path, const platform::StopCheck& stop) {
   auto file = platform::File::Open(path, platform::Access::kRead, platform::Share::kDenyNone);
   if (!file) return std::nullopt;
-  const auto lock = platform::WholeFileFlock::Take(*file, platform::LockKind::kShared, kLockWait);
+  const auto lock =
+      platform::WholeFileFlock::Take(*file, platform::LockKind::kShared, kLockWait, stop);
   if (!lock) return std::nullopt;
   return ReadWhole(*file);
 }

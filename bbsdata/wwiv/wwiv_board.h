@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/stop_check.h"
+
 namespace bbsdata {
 
 struct WwivBoard {
@@ -32,6 +34,7 @@ std::optional<WwivBoard> LoadWwivBoard(std::string_view rootDir);
 
 // Reads a whole file of the board under a shared flock, the lock WWIV's own
 // writers exclude; nothing when it cannot be opened or locked in time.
-std::optional<std::string> ReadWwivFile(std::string_view path);
+std::optional<std::string> ReadWwivFile(std::string_view path,
+                                        const platform::StopCheck& stop = {});
 
 }  // namespace bbsdata

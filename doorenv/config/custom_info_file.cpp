@@ -93,7 +93,8 @@ constexpr LineKeywordRow kLineKeywords[] = {
     {kLineCity, "City", [](DoorContext& d, std::string_view l) { d.City = CapitaliseName(l); }},
     {kLineNode, "Node",
      [](DoorContext& d, std::string_view l) {
-       d.ConfiguredNode = static_cast<std::int16_t>(ParseNumber(l));
+       const auto node = ParseNumber(l);
+       if (IsNodeNumber(node)) d.ConfiguredNode = static_cast<std::int16_t>(node);
      }},
     {kLineSysopName, "SysopName",
      [](DoorContext& d, std::string_view l) { d.SysopName = CapitaliseName(l.substr(0, 38)); }},

@@ -4,7 +4,6 @@
 // session starts and reads ANSI, SystemName, BBSDir, UserName and Node after.
 
 #include <array>
-#include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "platform/fixed_text.h"
 #include "platform/key_decoder.h"
 #include "platform/output_line.h"
+#include "platform/signal_flag.h"
 #include "platform/terminal_io.h"
 
 namespace doorenv {
@@ -52,6 +52,12 @@ constexpr std::int16_t kDefaultInactivityTimeout = 200;
 // The longest MaximumDoorTime that limits the session (a day); 0 or more
 // than this is no limit.
 constexpr std::uint16_t kMostDoorMinutes = 1440;
+
+// A node number as a drop file, TASK or the custom file may give it: one
+// outside 0..32767 would wrap in Node and is passed over where it is read.
+constexpr bool IsNodeNumber(std::int64_t number) {
+  return number >= 0 && number <= 32767;
+}
 
 struct DoorContext {
   // Set by the program before the first door-environment operation.
@@ -218,8 +224,9 @@ struct DoorContext {
   std::string PendingInput;  // bytes read but not yet decoded
   std::uint8_t CurrentColour = 0x07;
   double LastKeyTime = 0;  // monotonic seconds
-  volatile std::sig_atomic_t HangupSignalled = 0;
-  volatile std::sig_atomic_t TerminateSignalled = 0;
+  // Raised by the signal handlers, read by the waits and the scans' threads.
+  platform::SignalFlag HangupSignalled;
+  platform::SignalFlag TerminateSignalled;
   bool Exiting = false;
   bool AtExitHookRegistered = false;
 };

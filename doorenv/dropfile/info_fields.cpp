@@ -127,6 +127,7 @@ void SetFieldText(DoorContext& door, Field field, std::string_view text) {
 }
 
 void SetFieldNumber(DoorContext& door, Field field, std::int32_t value) {
+  if (field == Field::kNode && !IsNodeNumber(value)) return;  // the settled node stays
   WithField(door, field, [&](auto& member) {
     using T = std::remove_reference_t<decltype(member)>;
     if constexpr (!kIsText<T>) member = static_cast<T>(value);

@@ -21,10 +21,10 @@ constexpr int kWatchIntervalMs = 250;
 
 // Signals arrive with no record in hand: they mark the process's one.
 void OnHangup(int) {
-  Door().HangupSignalled = 1;
+  Door().HangupSignalled.Raise();
 }
 void OnTerminate(int) {
-  Door().TerminateSignalled = 1;
+  Door().TerminateSignalled.Raise();
 }
 
 // A crash must not leave the caller's terminal in raw mode.
@@ -71,7 +71,12 @@ bool ConnectToHost(DoorContext& door) {
   constexpr int kConnectWaitMs = 5000;
   door.InputFd = door.OutputFd = -1;
   const auto target = platform::ParseTcpTarget(door.ConnectTo);
-  const int fd = target ? platform::ConnectTcp(*target, kConnectWaitMs) : -1;
+  // A signal ends the wait; the session then ends as the signal says.
+  const auto signalled = [&door] {
+    return door.HangupSignalled.Raised() || door.TerminateSignalled.Raised();
+  };
+  const int fd = target ? platform::ConnectTcp(*target, kConnectWaitMs, signalled) : -1;
+  if (fd < 0 && signalled()) return false;
   if (fd < 0) {
     platform::WriteNotice("lkp: no connection to " + door.ConnectTo +
                           " (--connect): the caller's line is lost\n");
@@ -96,6 +101,14 @@ constexpr double kExitOutputSeconds = 5;
 }  // namespace
 
 void OpenConnection(DoorContext& door) {
+  // First, so that a signal while the connection is made (--connect waits
+  // for it) ends the session with its errorlevel and the write-back.
+  Install(SIGHUP, OnHangup);
+  Install(SIGTERM, OnTerminate);
+  Install(SIGPIPE, SIG_IGN);
+  for (int fatal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGINT}) {
+    Install(fatal, OnFatalSignal);
+  }
   bool lineLost = false;
   if (door.ConnectTo.empty()) {
     TakeHandedOverSocket(door);
@@ -103,15 +116,12 @@ void OpenConnection(DoorContext& door) {
     lineLost = !ConnectToHost(door);
   }
   door.TerminalMode.Enter(door.InputFd);
-  Install(SIGHUP, OnHangup);
-  Install(SIGTERM, OnTerminate);
-  Install(SIGPIPE, SIG_IGN);
-  for (int fatal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGINT}) {
-    Install(fatal, OnFatalSignal);
-  }
   door.LastKeyTime = door.SessionClock->MonotonicSeconds();
   door.TimeLeftAtOpen = door.TimeLeft;
   door.ConnectionOpen = true;
+  if (door.HangupSignalled || door.TerminateSignalled) {
+    Watch(door, InputState::kOpen);  // ends the session as the signal says
+  }
   if (lineLost) EndSession(door, kCarrierLost.errorlevel, kCarrierLost.hangUp);
   if (door.TelnetOutput) SendWire(door, kCharacterMode);
 }

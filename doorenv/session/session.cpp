@@ -102,7 +102,7 @@ NodeSource SettleNode(DoorContext& door) {
     door.Node = door.CommandLineNode;
     return NodeSource::kCommandLine;
   }
-  if (auto task = platform::GetEnv("TASK")) {
+  if (auto task = platform::GetEnv("TASK"); task && IsNodeNumber(InfoNumber(*task))) {
     door.Node = static_cast<std::int16_t>(InfoNumber(*task));
     return NodeSource::kTask;
   }

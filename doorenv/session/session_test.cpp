@@ -37,6 +37,9 @@ TEST_F(StartUp, NodeFromTaskThenConfigurationThenOne) {
   } cases[] = {
       {"5", 3, 0, 5},           {" 12abc", -1, 0, 12},    {std::nullopt, 3, 0, 3},
       {std::nullopt, -1, 0, 1}, {std::nullopt, -1, 4, 4}, {"0", 3, 0, 0},
+      // past a node number (it would wrap to a negative node): passed over
+      {"32768", 3, 0, 3},       {"70000", -1, 0, 1},      {"-2", 3, 0, 3},
+      {"32767", 3, 0, 32767},
   };
   for (const auto& c : cases) {
     test::ScopedEnv task("TASK", c.task);
@@ -59,6 +62,19 @@ TEST_F(StartUp, DoorSysNodeReplacesTheTaskNode) {
   ASSERT_TRUE(PrepareSession(door_));
   EXPECT_EQ(door_.Node, 7);
   EXPECT_EQ(door_.InfoFileKind, kDoorSysPartial);
+}
+
+TEST_F(StartUp, DoorSysNodePastTheHighestIsPassedOver) {
+  test::ScopedEnv task("TASK", "5");
+  for (const char* node : {"32768", "99999", "-7"}) {
+    std::string doorSys = "COM1:\r\n";
+    for (int i = 2; i <= 31; ++i) doorSys += (i == 4 ? node : "1") + std::string("\r\n");
+    test::WriteFile(bbs_ / "DOOR.SYS", doorSys);
+    DoorContext door = test::KeywordContext();
+    door.BBSDir = bbs_.path();
+    ASSERT_TRUE(PrepareSession(door));
+    EXPECT_EQ(door.Node, 5) << node;  // the node settled before the file
+  }
 }
 
 TEST_F(StartUp, LocalModeReadsNoFile) {
