@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -168,6 +169,60 @@ TEST_F(SbbsNodeFileTest, HostRewritingTheRecordGivesNoWrongRowAndLosesNoBit) {
   EXPECT_GT(readings, 20);
   EXPECT_TRUE(bitSet);
   EXPECT_TRUE(Read(2).record.Has(kSbbsNodeMessageWaiting)) << "the writer lost the bit";
+}
+
+// The host holds node 1's record locked far past the door's wait and
+// rewrites it meanwhile in two parts 10 ms apart, between two states: a
+// reader without the lock that took a half-written record would show an
+// action of one state with the aux of the other ("running Door B"), which
+// nobody wrote. Every reading is one of the two states, or none.
+TEST_F(SbbsNodeFileTest, LockHeldLongWhileWritingGivesNoTornRecord) {
+  const auto a = Node(SbbsNodeStatus::kInUse, 1, 0x0101, 0, 0x1111);
+  const auto b = Node(SbbsNodeStatus::kInUse, 8, 0x0202, 0, 0x2222);
+  Write({a});
+  std::atomic<bool> locked{false}, done{false};
+  std::thread host([&] {
+    auto file =
+        platform::File::Open(path(), platform::Access::kReadWrite, platform::Share::kDenyNone);
+    auto lock =
+        platform::RangeLock::Take(*file, 0, 15, platform::LockKind::kExclusive, milliseconds(0));
+    locked = lock.has_value();
+    for (bool flip = false; !done; flip = !flip) {
+      const std::string out = EncodeSbbsNodeRecord(flip ? a : b);
+      platform::WriteAt(*file, 0, out.substr(0, 7));  // status, action, user, connection
+      std::this_thread::sleep_for(milliseconds(10));
+      platform::WriteAt(*file, 7, out.substr(7));  // misc, aux, extaux
+      std::this_thread::sleep_for(milliseconds(10));
+    }
+  });
+  while (!locked) std::this_thread::yield();
+  int blank = 0;
+  for (int reading = 0; reading < 6; ++reading) {
+    const auto got = Read(1);
+    if (got.result == SbbsNodeRead::kUnreadable) {
+      ++blank;
+      continue;
+    }
+    EXPECT_TRUE(got.result == SbbsNodeRead::kRead && (got.record == a || got.record == b))
+        << "a torn record was taken: action " << got.record[SbbsNodeField::kAction] << ", aux "
+        << got.record.Aux();
+  }
+  done = true;
+  host.join();
+  EXPECT_GT(blank, 0) << "a record that keeps changing under the lock is no record";
+}
+
+TEST_F(SbbsNodeFileTest, AStopEndsTheWaitForAHeldLock) {
+  Write({Node(SbbsNodeStatus::kInUse, 0, 1)});
+  auto holder =
+      platform::File::Open(path(), platform::Access::kReadWrite, platform::Share::kDenyNone);
+  auto lock =
+      platform::RangeLock::Take(*holder, 0, 15, platform::LockKind::kExclusive, milliseconds(0));
+  ASSERT_TRUE(lock);
+  auto file = OpenSbbsNodeFile(dir_.path());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ReadSbbsNodeRecord(*file, 1, [] { return true; }).result, SbbsNodeRead::kUnreadable);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(100));  // not the 200 ms wait
 }
 
 TEST_F(SbbsNodeFileTest, RecordLockedByTheHostIsWaitedFor) {

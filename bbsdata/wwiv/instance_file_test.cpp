@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -107,6 +108,55 @@ TEST_F(WwivInstanceFileTest, HostRewritingGivesNoTornRecord) {
   ::waitpid(writer, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_GT(readings, 10);
+}
+
+// WWIV's lock held far past the door's wait while the record is rewritten
+// in two parts 10 ms apart (the user in the first, the location in the
+// second): a reader that took a half-written record would show one caller
+// at the other's place. Every reading is one of the two states, or none.
+TEST_F(WwivInstanceFileTest, LockHeldLongWhileWritingGivesNoTornRecord) {
+  const std::string a = Instance(1, 1, 1, 3, 0), b = Instance(1, 2, 1, 5, 2);
+  WriteFile(path(), std::string(100, '\0') + a);
+  std::atomic<bool> locked{false}, done{false};
+  std::thread host([&] {
+    auto file =
+        platform::File::Open(path(), platform::Access::kReadWrite, platform::Share::kDenyNone);
+    locked = ::flock(file->Descriptor(), LOCK_EX) == 0;
+    for (bool flip = false; !done; flip = !flip) {
+      const std::string& next = flip ? a : b;
+      platform::WriteAt(*file, 100, next.substr(0, 6));  // number, user, flags
+      std::this_thread::sleep_for(milliseconds(10));
+      platform::WriteAt(*file, 106, next.substr(6));  // loc, subloc, the rest
+      std::this_thread::sleep_for(milliseconds(10));
+    }
+    ::flock(file->Descriptor(), LOCK_UN);
+  });
+  while (!locked) std::this_thread::yield();
+  int blank = 0;
+  for (int reading = 0; reading < 6; ++reading) {
+    const auto got = ReadWwivInstance(dir_.path(), 1);
+    if (got.result == WwivInstanceRead::kUnreadable) {
+      ++blank;
+      continue;
+    }
+    const std::uint16_t user = got.record.User(), loc = got.record.Loc();
+    EXPECT_TRUE((user == 1 && loc == 3) || (user == 2 && loc == 5))
+        << "a torn record was taken: user " << user << " at " << loc;
+  }
+  done = true;
+  host.join();
+  EXPECT_GT(blank, 0) << "a record that keeps changing under the lock is no record";
+}
+
+TEST_F(WwivInstanceFileTest, AStopEndsTheWaitForAHeldLock) {
+  WriteFile(path(), std::string(100, '\0') + Instance(1, 1, 1, 3, 0));
+  auto holder = platform::File::Open(path(), platform::Access::kRead, platform::Share::kDenyNone);
+  ASSERT_EQ(::flock(holder->Descriptor(), LOCK_EX), 0);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ReadWwivInstance(dir_.path(), 1, [] { return true; }).result,
+            WwivInstanceRead::kUnreadable);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(100));
+  ::flock(holder->Descriptor(), LOCK_UN);
 }
 
 TEST_F(WwivInstanceFileTest, LockHeldPastTheWaitReadsTheSteadyRecord) {
