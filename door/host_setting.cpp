@@ -1,5 +1,7 @@
 #include "door/host_setting.h"
 
+#include "platform/dos_path.h"
+#include "platform/environment.h"
 #include "platform/file_info.h"
 #include "platform/share_file.h"
 #include "platform/text_case.h"
@@ -21,6 +23,17 @@ std::string_view TrimLineEnd(std::string_view line) {
 
 HostSettingError Refusal(std::string text) {
   return {std::move(text) + "\n"};
+}
+
+// A relative directory is taken from the directory LKHOST.CFG was read from
+// (the current one), once: the door changes into DoorDir later. A drive
+// ("C:") or a leading separator names the same place from anywhere.
+std::string FromHere(std::string directory) {
+  const bool drive = directory.size() >= 2 && directory[1] == ':';
+  if (platform::IsSeparator(directory.front()) || drive) return directory;
+  const std::string here = platform::CurrentDirectory();
+  if (here.empty()) return directory;
+  return here + (platform::EndsWithSeparator(here) ? "" : "/") + directory;
 }
 
 }  // namespace
@@ -55,6 +68,7 @@ HostSettingRead LoadHostSetting() {
                        ? "Line 2 of your LKHOST.CFG must name Synchronet's ctrl directory!"
                        : "Line 2 of your LKHOST.CFG must name the WWIV board's directory!");
   }
+  setting.directory = FromHere(std::move(setting.directory));
   return setting;
 }
 

@@ -2,7 +2,8 @@
 // LKHOST.CFG in the current directory: which host BBS's own records the
 // door reads instead of the DOS board files. Line 1 names the host
 // (Synchronet or WWIV, any letter case), line 2 its directory (Synchronet:
-// the ctrl directory; WWIV: the board's root). Without the file the door
+// the ctrl directory; WWIV: the board's root); a relative one is made
+// absolute against the current directory, where LKHOST.CFG was read. Without the file the door
 // reads the DOS board files as it always has.
 
 #include <optional>

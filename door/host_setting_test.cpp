@@ -28,6 +28,13 @@ TEST(HostSetting, LkhostCfg) {
       {"WWIV\n\n", std::nullopt, ""},
       {"", std::nullopt, ""},
       {"WWIV\n/" + std::string(300, 'd') + "\n", std::nullopt, ""},
+      // relative: from the directory LKHOST.CFG is in, whatever the door
+      // changes into later
+      {"Synchronet\n../sbbs/ctrl\n", HostKind::kSynchronet, dir.path() + "/../sbbs/ctrl"},
+      {"WWIV\nwwiv\n", HostKind::kWwiv, dir.path() + "/wwiv"},
+      {"WWIV\n..\\wwiv\n", HostKind::kWwiv, dir.path() + "/..\\wwiv"},
+      {"WWIV\nC:\\WWIV\n", HostKind::kWwiv, "C:\\WWIV"},  // a drive: as DOSDRIVE_C maps it
+      {"WWIV\n\\WWIV\n", HostKind::kWwiv, "\\WWIV"},
   };
   for (const auto& c : cases) {
     WriteFile(dir / "LKHOST.CFG", c.file);
