@@ -90,6 +90,27 @@ std::optional<std::string> TooLong(std::string path) {
          "; use a shorter path (a symbolic link to it will do)";
 }
 
+// The directories the board gets, in the order they are made.
+std::vector<std::string> BoardDirectories(const std::string& mainDir, int dirs) {
+  std::vector<std::string> paths;
+  for (int k = 1; k <= dirs; ++k) {
+    paths.push_back(mainDir + "node" + std::to_string(k));
+    paths.push_back(paths.back() + "/NWORK");
+  }
+  paths.push_back(mainDir + "node1/MWORK");
+  return paths;
+}
+
+// The first of them that something other than a directory stands in the
+// way of, if any.
+std::optional<std::string> InTheWay(const std::vector<std::string>& paths) {
+  for (const auto& path : paths) {
+    const auto type = platform::TypeOf(path);
+    if (type != platform::FileType::kNone && type != platform::FileType::kDirectory) return path;
+  }
+  return std::nullopt;
+}
+
 std::string Usage() {
   return "Usage: lkpcheck --init-board MAINDIR NODES\n"
          "   Writes SYSDAT2.DAT and SYSDAT1.DAT for a board of NODES nodes into MAINDIR,\n"
@@ -98,7 +119,8 @@ std::string Usage() {
 
 }  // namespace
 
-InitBoardResult InitBoard(std::string_view mainDirText, std::string_view nodesText) {
+InitBoardResult InitBoard(std::string_view mainDirText, std::string_view nodesText,
+                          bool rootWithoutAs) {
   const auto nodes = NodeCount(nodesText);
   if (mainDirText.empty() || !nodes) {
     return {kUsage, "lkpcheck: NODES is the board's number of nodes, 1 to " +
@@ -133,6 +155,11 @@ InitBoardResult InitBoard(std::string_view mainDirText, std::string_view nodesTe
   std::free(real);
   if (auto tooLong = TooLong(mainDir)) return refuse(*tooLong);
   if (!mainDir.ends_with('/')) mainDir += '/';
+  const int dirs = std::min<int>(*nodes, static_cast<int>(door::kNodeDirCount));
+  if (const auto blocked = InTheWay(BoardDirectories(mainDir, dirs))) {
+    return refuse(Where(*blocked) + " is there and is no directory; the board needs a " +
+                  "directory of that name (remove or rename it first)");
+  }
 
   std::string said = "Wrote a board of " + std::to_string(*nodes) +
                      (*nodes == 1 ? " node" : " nodes") + " in " + Escaped(mainDir) + ":\n";
@@ -151,7 +178,6 @@ InitBoardResult InitBoard(std::string_view mainDirText, std::string_view nodesTe
   said += "  wrote " + Escaped(mainDir) + "SYSDAT1.DAT (256 bytes: " + std::to_string(*nodes) +
           " at offset 95, the node count)\n";
 
-  const int dirs = std::min<int>(*nodes, static_cast<int>(door::kNodeDirCount));
   std::vector<std::string> nodeDirs;
   for (int k = 1; k <= dirs; ++k) {
     const std::string dir = mainDir + "node" + std::to_string(k);
@@ -172,6 +198,16 @@ InitBoardResult InitBoard(std::string_view mainDirText, std::string_view nodesTe
   if (*nodes > dirs) {
     said += "The screen shows " + std::to_string(dirs) + " node rows; nodes above " +
             std::to_string(dirs) + " get no directory.\n";
+  }
+  if (rootWithoutAs) {
+    // In single quotes for the shell, a quote in the path closed and reopened.
+    std::string dir = "'";
+    for (char c : Escaped(mainDir.substr(0, mainDir.size() - 1))) dir += c == '\'' ? "'\\''" : std::string(1, c);
+    dir += "'";
+    said += "\nWarning: run as root without --as, so the board's files and directories are " +
+            std::string("root's,\nand a door run as the board's user cannot leave pages or ") +
+            "callers logs there.\nGive them to that user (BBSUSER here) with:\n  chown -R " +
+            "BBSUSER: " + dir + "\nor start again with lkpcheck --as BBSUSER --init-board.\n";
   }
   return {kWritten, said};
 }

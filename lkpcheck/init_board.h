@@ -20,8 +20,13 @@ struct InitBoardResult {
 //   nodeK/NWORK/     for K = 1 to NODES (at most 8): where node K's callers log goes
 //   node1/MWORK/     the page files, shared by every node
 // Refuses, writing nothing, when SYSDAT1.DAT or SYSDAT2.DAT is there already
-// (in any letter case), MAINDIR is no directory, or its path does not fit
-// SYSDAT2.DAT. Existing directories are kept as they are.
-InitBoardResult InitBoard(std::string_view mainDir, std::string_view nodes);
+// (in any letter case), MAINDIR is no directory, its path does not fit
+// SYSDAT2.DAT, or something other than a directory has the name of one of
+// the directories: every name is checked before anything is written.
+// Existing directories are kept as they are. `rootWithoutAs`: run as root
+// with no --as, so the board is root's; the text says so and how to give it
+// to the board's user.
+InitBoardResult InitBoard(std::string_view mainDir, std::string_view nodes,
+                          bool rootWithoutAs = false);
 
 }  // namespace lkpcheck

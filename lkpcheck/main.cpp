@@ -2,6 +2,8 @@
 // changing any file, what the door started the same way would find.
 // lkpcheck --init-board MAINDIR NODES writes a new board's files.
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -82,7 +84,7 @@ int main(int argc, char** argv) {
   if (auto status = Answered(words)) return *status;
   if (initBoard) {
     if (words.size() != 2) return Usage("--init-board needs MAINDIR and NODES");
-    const auto result = lkpcheck::InitBoard(words[0], words[1]);
+    const auto result = lkpcheck::InitBoard(words[0], words[1], ::geteuid() == 0 && !asUser);
     std::fwrite(result.text.data(), 1, result.text.size(), result.status == 2 ? stderr : stdout);
     return result.status;
   }

@@ -62,6 +62,39 @@ class InitBoard(DoorTestCase):
                 self.assertEqual(sorted(p.name for p in main.iterdir()), [existing])
                 self.assertEqual((main / existing).read_bytes(), b"the board's own")
 
+    def test_something_in_the_way_leaves_nothing_made(self):
+        # Every name is checked before anything is written: a file where a
+        # node directory goes stops the run with nothing half made.
+        main = Path(self.tmp) / "board"
+        cases = [("node3", ["node3"]), ("node1/NWORK", ["node1"]), ("node1/MWORK", ["node1"])]
+        for blocker, left in cases:
+            with self.subTest(blocker):
+                shutil.rmtree(main, ignore_errors=True)
+                (main / blocker).parent.mkdir(parents=True, exist_ok=True)
+                (main / blocker).write_bytes(b"in the way")
+                status, out, _ = self.init(main, 4)
+                self.assertEqual(status, 1, out)
+                self.assertTrue(out.startswith("Nothing written: %s/%s is there and is no "
+                                               "directory" % (main, blocker)), out)
+                self.assertEqual(sorted(p.name for p in main.iterdir()), left)
+                made = sorted(str(p.relative_to(main)) for p in main.rglob("*"))
+                self.assertEqual(made, sorted(set([blocker, str(Path(blocker).parent)]) - {"."}))
+
+    def test_root_without_as_is_told_whose_board_it_is(self):
+        if os.geteuid() != 0:
+            self.skipTest("needs root: only root's board is made for the wrong user")
+        main = Path(self.tmp) / "rootboard"
+        p = subprocess.run([lkpcheck_argv([])[0], "--init-board", str(main), "2"],
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
+        out = p.stdout.decode("latin-1")
+        self.assertEqual(p.returncode, 0, out)
+        self.assertIn("Warning: run as root without --as", out)
+        self.assertIn("chown -R BBSUSER: '%s'" % main, out)
+        # Root named as the door's user on purpose: nothing to warn about.
+        status, out, _ = self.init(Path(self.tmp) / "chosen", 2)
+        self.assertEqual(status, 0, out)
+        self.assertNotIn("Warning", out)
+
     def test_mistakes(self):
         long_dir = Path(self.tmp) / ("d" * 60)
         cases = [
