@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= OFF
 CMAKE_OPTIONS = -DLKP_WERROR=$(WERROR)
 
-.PHONY: all build test demo clean fuzz sanitize bench
+.PHONY: all build test demo clean fuzz sanitize tsan bench
 
 all: build
 
@@ -66,6 +66,25 @@ sanitize:
 	  echo "sanitizer reports:"; head -n 60 $$logs/*; exit 1; fi; \
 	exit $$status
 
+# The tests of the threads and the signals (the callers-log scans, the
+# session's end asked from them and from the host sources' waits, the
+# signals' handlers) built with -fsanitize=thread; any report fails the run.
+TSAN_BUILD ?= build-tsan
+TSAN_TESTS ?= SessionEnding|SignalFlag|NodeRows|CallersLog|WatchVerdict|Connection|SessionWatch|NodeFile|InstanceFile|e2e_session_end|e2e_host_bounds|e2e_node_rows
+tsan:
+	./tools/test-deps.sh
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_OPTIONS) \
+	  "-DCMAKE_CXX_FLAGS=-fsanitize=thread -fno-omit-frame-pointer" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
+	cmake --build $(TSAN_BUILD) -j$(JOBS)
+	rm -rf $(TSAN_BUILD)/sanitizer-logs && mkdir -p $(TSAN_BUILD)/sanitizer-logs
+	logs=$$(cd $(TSAN_BUILD)/sanitizer-logs && pwd); \
+	TSAN_OPTIONS=log_path=$$logs/tsan:halt_on_error=1:second_deadlock_stack=1 \
+	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j$(JOBS) -R '$(TSAN_TESTS)'; status=$$?; \
+	if ls $$logs | grep -q .; then \
+	  echo "sanitizer reports:"; head -n 60 $$logs/*; exit 1; fi; \
+	exit $$status
+
 # The programs, their manual pages and the commented sample files under
 # PREFIX: bin/, share/man/man1/, share/doc/lookabout/examples/.
 PREFIX ?= /usr/local
@@ -88,4 +107,4 @@ bench:
 
 # Every build folder the targets above make.
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD)

@@ -101,7 +101,9 @@ class RelativeHostDirectory(DoorTestCase):
         # Relative to the directory LKHOST.CFG is in; the door then changes
         # into DoorDir, somewhere else.
         board.put(board.door_dir / "LKHOST.CFG", "Synchronet\r\n../sbbs/ctrl\r\n")
-        board.config(["BBSDir %s" % board.bbs_dir, "Node 2", "DoorDir %s" % board.bbs_dir])
+        elsewhere = board.root / "doors" / "lookabout"
+        elsewhere.mkdir(parents=True)
+        board.config(["BBSDir %s" % board.bbs_dir, "Node 2", "DoorDir %s" % elsewhere])
         door = self.start_at_prompt(board)
         row1 = door.row(9)[20:].rstrip()
         self.assertEqual(row1, "Sam Sysop".ljust(22) + "at main menu", door.dump())

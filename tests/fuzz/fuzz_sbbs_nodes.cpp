@@ -1,16 +1,22 @@
 // Synchronet's node.dab, node.exb, name.dat and text.dat as the door reads
-// them for a row. Input: one byte giving the node (1-8), then the four files,
-// each after two bytes of length (low byte first). Each node record taken must be exactly the bytes
+// them for a row, and an ini file (as text.ini and as main.ini, through the
+// ini index). Input: one byte giving the node (1-8), then the five files,
+// each after two bytes of length (low byte first). Every key the index lists
+// must be found by it, and main.ini's nodes are its node_dir keys. Each node record taken must be exactly the bytes
 // at its place, decoded by the layout; a record whose status or action the host never writes must
 // never be taken; texts must stay bounded and formatting the board's texts must never hand them to
 // printf.
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "bbsdata/synchronet/board_texts.h"
 #include "bbsdata/synchronet/node_file.h"
 #include "bbsdata/synchronet/node_texts.h"
+#include "bbsdata/synchronet/sbbs_board.h"
+#include "bbsdata/synchronet/sbbs_ini.h"
 #include "bbsdata/synchronet/user_names.h"
 #include "fuzz_support.h"
 
@@ -23,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string exb = std::string(fuzz::NextPart(rest));
   const std::string names = std::string(fuzz::NextPart(rest));
   const std::string textDat = std::string(fuzz::NextPart(rest));
+  const std::string ini = std::string(fuzz::NextPart(rest));
   fuzz::MakeDir(dir + "/user");
   fuzz::WriteFile(dir + "/node.dab", nodes);
   fuzz::WriteFile(dir + "/node.exb", exb);
@@ -49,7 +56,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
   }
 
-  const auto texts = bbsdata::SbbsTexts::FromFiles(textDat, {});
+  const auto parsed = bbsdata::SbbsIni::Parse(ini);
+  std::vector<std::string> sections = parsed.Sections("");
+  sections.emplace_back();  // the part before the first section
+  for (const auto& section : sections) {
+    for (const auto& key : parsed.Keys(section)) {
+      fuzz::Check(parsed.Get(section, key).has_value(), "a listed key is not found");
+    }
+  }
+  fuzz::WriteFile(dir + "/main.ini", ini);
+  const auto loaded = bbsdata::LoadSbbsBoard(dir);
+  fuzz::Check(loaded && static_cast<std::size_t>(loaded->NodeCount()) ==
+                            parsed.Keys("node_dir").size(),
+              "main.ini's nodes are not its node_dir keys");
+
+  const auto texts = bbsdata::SbbsTexts::FromFiles(textDat, ini);
   bbsdata::SbbsBoard board;
   board.ctrlDir = dir + "/";
   board.dataDir = dir + "/";
