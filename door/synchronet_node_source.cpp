@@ -74,9 +74,9 @@ std::string SynchronetNodeSource::StatusLine(int node) {
     case SbbsNodeStatus::kQuiet:  // hidden from callers who are not sysops
       return std::string(kWaitingForCall);
     case SbbsNodeStatus::kInUse:
-      return CallerStatusLine(
-          SbbsStripControl(ShownName(*record)),
-          SbbsStripControl(bbsdata::SbbsNodeActivity(board_, texts_, *record, node, SessionEnding)));
+      return CallerStatusLine(SbbsStripControl(ShownName(*record)),
+                              SbbsStripControl(bbsdata::SbbsNodeActivity(board_, texts_, *record,
+                                                                         node, SessionEnding)));
     default:
       return CallerStatusLine(
           {}, SbbsStripControl(bbsdata::SbbsNodeStatusText(texts_, *record, ShownName(*record))));

@@ -202,7 +202,8 @@ InitBoardResult InitBoard(std::string_view mainDirText, std::string_view nodesTe
   if (rootWithoutAs) {
     // In single quotes for the shell, a quote in the path closed and reopened.
     std::string dir = "'";
-    for (char c : Escaped(mainDir.substr(0, mainDir.size() - 1))) dir += c == '\'' ? "'\\''" : std::string(1, c);
+    for (char c : Escaped(mainDir.substr(0, mainDir.size() - 1)))
+      dir += c == '\'' ? "'\\''" : std::string(1, c);
     dir += "'";
     said += "\nWarning: run as root without --as, so the board's files and directories are " +
             std::string("root's,\nand a door run as the board's user cannot leave pages or ") +

@@ -72,7 +72,8 @@ TEST(KeyDecoder, UnendingSubnegotiationGivesTheKeyboardBack) {
 TEST(KeyDecoder, UnendingSubnegotiationCountsIacPairs) {
   // IAC NOP and IAC IAC pairs inside it count as the bytes they are: 50,000
   // of them cannot swallow the Enter after them.
-  for (const std::string_view pair : {std::string_view("\xff\xf1", 2), std::string_view("\xff\xff", 2)}) {
+  for (const std::string_view pair :
+       {std::string_view("\xff\xf1", 2), std::string_view("\xff\xff", 2)}) {
     std::string in = "\xff\xfa";
     for (int i = 0; i < 50000; ++i) in += pair;
     in += "\r";

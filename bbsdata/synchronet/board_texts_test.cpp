@@ -64,9 +64,9 @@ TEST(SbbsTexts, LongDigitRunsKeepTheLowByteAsTheHostDoes) {
   };
   const std::vector<Case> cases = {
       {"\\65", "A"},
-      {"\\321", "A"},                               // 321 is 256 + 65
-      {"\\3210", "\x8a" "0"},                      // 3210 keeps 0x8A
-      {"\\4294967361", "A4967361"},                 // past an int: 2^32 + 65
+      {"\\321", "A"},                                                // 321 is 256 + 65
+      {"\\3210", std::string("\x8a") + "0"},                         // 3210 keeps 0x8A
+      {"\\4294967361", "A4967361"},                                  // past an int: 2^32 + 65
       {"\\" + std::string(40, '9'), "\xff" + std::string(37, '9')},  // past a long
   };
   for (const auto& c : cases) {
@@ -76,8 +76,8 @@ TEST(SbbsTexts, LongDigitRunsKeepTheLowByteAsTheHostDoes) {
 }
 
 TEST(SbbsTexts, TextIniHexEscapesTakeTwoDigits) {
-  const SbbsTexts texts =
-      SbbsTexts::FromFiles("", "NodeStatusOffline : \"down \\x4142\\x" + std::string(30, '7') + "\"\n");
+  const SbbsTexts texts = SbbsTexts::FromFiles(
+      "", "NodeStatusOffline : \"down \\x4142\\x" + std::string(30, '7') + "\"\n");
   EXPECT_EQ(texts.Get(SbbsText::kStatusOffline), "down A42w" + std::string(28, '7'));
 }
 

@@ -48,7 +48,9 @@ TEST(SbbsIni, LargeFilesAreIndexedOnce) {
   constexpr int kNodes = 100000;
   constexpr int kPrograms = 80000;
   std::string main = "name=Big\n[node_dir]\n";
-  for (int n = 1; n <= kNodes; ++n) main += std::to_string(n) + "=../node" + std::to_string(n) + "/\n";
+  for (int n = 1; n <= kNodes; ++n) {
+    main += std::to_string(n) + "=../node" + std::to_string(n) + "/\n";
+  }
   std::string xtrn;
   for (int n = 1; n <= kPrograms; ++n) {
     xtrn += "[prog:MAIN:P" + std::to_string(n) + "]\ncmd=x\nname=Door " + std::to_string(n) + "\n";

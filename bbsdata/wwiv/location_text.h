@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "bbsdata/wwiv/instance_record.h"
-
 #include "platform/stop_check.h"
 
 namespace bbsdata {

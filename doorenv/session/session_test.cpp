@@ -35,10 +35,16 @@ TEST_F(StartUp, NodeFromTaskThenConfigurationThenOne) {
     std::optional<std::string> task;
     int configured, before, node;
   } cases[] = {
-      {"5", 3, 0, 5},           {" 12abc", -1, 0, 12},    {std::nullopt, 3, 0, 3},
-      {std::nullopt, -1, 0, 1}, {std::nullopt, -1, 4, 4}, {"0", 3, 0, 0},
+      {"5", 3, 0, 5},
+      {" 12abc", -1, 0, 12},
+      {std::nullopt, 3, 0, 3},
+      {std::nullopt, -1, 0, 1},
+      {std::nullopt, -1, 4, 4},
+      {"0", 3, 0, 0},
       // past a node number (it would wrap to a negative node): passed over
-      {"32768", 3, 0, 3},       {"70000", -1, 0, 1},      {"-2", 3, 0, 3},
+      {"32768", 3, 0, 3},
+      {"70000", -1, 0, 1},
+      {"-2", 3, 0, 3},
       {"32767", 3, 0, 32767},
   };
   for (const auto& c : cases) {

@@ -2,10 +2,10 @@
 // them for a row, and an ini file (as text.ini and as main.ini, through the
 // ini index). Input: one byte giving the node (1-8), then the five files,
 // each after two bytes of length (low byte first). Every key the index lists
-// must be found by it, and main.ini's nodes are its node_dir keys. Each node record taken must be exactly the bytes
-// at its place, decoded by the layout; a record whose status or action the host never writes must
-// never be taken; texts must stay bounded and formatting the board's texts must never hand them to
-// printf.
+// must be found by it, and main.ini's nodes are its node_dir keys. Each node record taken must be
+// exactly the bytes at its place, decoded by the layout; a record whose status or action the host
+// never writes must never be taken; texts must stay bounded and formatting the board's texts must
+// never hand them to printf.
 
 #include <cstddef>
 #include <cstdint>
@@ -66,9 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   fuzz::WriteFile(dir + "/main.ini", ini);
   const auto loaded = bbsdata::LoadSbbsBoard(dir);
-  fuzz::Check(loaded && static_cast<std::size_t>(loaded->NodeCount()) ==
-                            parsed.Keys("node_dir").size(),
-              "main.ini's nodes are not its node_dir keys");
+  fuzz::Check(
+      loaded && static_cast<std::size_t>(loaded->NodeCount()) == parsed.Keys("node_dir").size(),
+      "main.ini's nodes are not its node_dir keys");
 
   const auto texts = bbsdata::SbbsTexts::FromFiles(textDat, ini);
   bbsdata::SbbsBoard board;
