@@ -13,7 +13,8 @@ import unittest
 
 import lkp_harness
 from hosts_trees import ACT_MAIN, ACT_XTRN, INUSE, SynchronetBoard, sbbs_node
-from lkp_harness import DoorTestCase, dos_lines, lkpcheck_argv
+import test_session_end
+from lkp_harness import DoorTestCase, lkpcheck_argv
 from test_session_end import DOOR_SYS, rewritten
 
 F_OFD_SETLK = 37
@@ -27,11 +28,8 @@ def ofd_lock(fd, kind, length=0):
 class SignalsWhileWaiting(DoorTestCase):
 
     def door_sys_board(self, name):
-        board = self.board(name).standard()
-        os.remove(board.bbs_dir / "DORINFO1.DEF")
-        board.put(board.bbs_dir / "DOOR.SYS", dos_lines(DOOR_SYS))
-        board.config(["BBSDir %s" % board.bbs_dir, "Node 1"])
-        return board
+        """The session-end tests' board: DOOR.SYS, rewritten at the end."""
+        return test_session_end.SessionEnd.make_board(self, name)
 
     def unanswering_port(self):
         """A listener whose queue is full: a connection to it waits."""
