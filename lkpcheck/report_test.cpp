@@ -39,11 +39,17 @@ TEST(ReportTest, C1ControlsAreEscapedUtf8Stays) {
   struct Case {
     std::string in, want;
   } const cases[] = {
-      {"Ren\x82 \x9B" "2J", "Ren\\x82 \\x9B" "2J"},       // lone bytes: CP437 letters, 8-bit CSI
-      {"\xC2\x9B" "2J", "\\xC2\\x9B" "2J"},                // U+009B in UTF-8
+      {"Ren\x82 \x9B"
+       "2J",
+       "Ren\\x82 \\x9B"
+       "2J"},  // lone bytes: CP437 letters, 8-bit CSI
+      {"\xC2\x9B"
+       "2J",
+       "\\xC2\\x9B"
+       "2J"},  // U+009B in UTF-8
       {"Caf\xC3\xA9 \xD1\x80 \xE2\x82\xAC", "Caf\xC3\xA9 \xD1\x80 \xE2\x82\xAC"},  // UTF-8
       {"\xA0\xFF\xE2\x82", "\xA0\xFF\xE2\\x82"},  // other bytes stay; a cut one's C1 goes
-      {"\xC0\x80", "\xC0\\x80"},                          // no overlong form
+      {"\xC0\x80", "\xC0\\x80"},                  // no overlong form
   };
   for (const auto& c : cases) EXPECT_EQ(Escaped(c.in), c.want) << c.in;
 }
