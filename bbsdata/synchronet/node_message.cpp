@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "bbsdata/host_files.h"
 #include "bbsdata/synchronet/node_file.h"
@@ -12,6 +13,7 @@ namespace bbsdata {
 namespace {
 
 constexpr std::chrono::milliseconds kOpenWait{2000};
+constexpr int kOpenTries = 3;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -60,8 +62,15 @@ SbbsMessageLeft PutSbbsNodeMessage(const SbbsBoard& board, int node, std::string
   // the host's deny-all open takes; appending is the host's seek to the end.
   // Never through a link: the message would land wherever it points.
   bool created = false;
-  auto file = platform::File::OpenPlain(path, platform::Access::kAppend, platform::Share::kCompat,
-                                        kOpenWait, &created);
+  std::optional<platform::File> file;
+  for (int tries = 0; tries < kOpenTries && !file; ++tries) {
+    file = platform::File::OpenPlain(path, platform::Access::kAppend, platform::Share::kCompat,
+                                     kOpenWait, &created);
+    if (!file) return SbbsMessageLeft::kNotWritten;
+    // A node removes its file when it starts: one that went while we
+    // waited for its lock would take the message with it.
+    if (!file->IsNamedBy(path)) file.reset();
+  }
   if (!file) return SbbsMessageLeft::kNotWritten;
   const auto before = file->Size();
   if (!before) return SbbsMessageLeft::kNotWritten;

@@ -13,6 +13,7 @@ import os
 import stat
 import struct
 import subprocess
+import time
 import unittest
 
 import lkp_harness
@@ -117,6 +118,27 @@ class SynchronetUndelivered(HostMessageCase):
                       ("node.dab is not writable for", "every page is refused", "chgrp")):
             self.assertTrue(any(all(w in line for w in words) for line in problems),
                             "%s\n%s" % (words, report))
+
+
+class SynchronetFileReplaced(HostMessageCase):
+
+    def test_a_file_removed_while_the_door_waits_for_its_lock(self):
+        # The node starts meanwhile and removes its message file, as the
+        # host does: the message goes into the file the path names after.
+        board = SynchronetBoard(os.path.join(self.tmp, "gone"), SBBS_NODES, SBBS_NAMES)
+        board.put(board.message_file(1), b"old\r\n")
+        fd = os.open(board.message_file(1), os.O_RDWR)
+        self.addCleanup(os.close, fd)
+        F_OFD_SETLK = 37
+        fcntl.fcntl(fd, F_OFD_SETLK, struct.pack("hhqqi", fcntl.F_WRLCK, 0, 0, 0, 0))
+        door = self.page(board, b"Hi")
+        time.sleep(0.3)
+        self.assertIsNone(door.proc.poll(), "the door should wait for the file's lock")
+        os.unlink(board.message_file(1))
+        fcntl.fcntl(fd, F_OFD_SETLK, struct.pack("hhqqi", fcntl.F_UNLCK, 0, 0, 0, 0))
+        self.assertExit(door, 0)
+        self.assertTrue(board.message_file(1).read_bytes().endswith(b"\x014Hi\x01n\r\n"))
+        self.assertTrue(board.node_record(1)[5] & NMSG)
 
 
 class FullDisk(HostMessageCase):
