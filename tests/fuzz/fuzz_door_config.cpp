@@ -260,7 +260,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string which = Upper(v);
       if (which == "SYSTEMNAME") systemName = std::string(doorenv::FixedText<39>(line).View());
       if (which == "SECURITY") security = static_cast<std::uint16_t>(PlainNumber(line));
-      if (which == "NODE") node = static_cast<std::int16_t>(PlainNumber(line));
+      // A node number past a node (it would wrap) is passed over.
+      if (which == "NODE" && doorenv::IsNodeNumber(PlainNumber(line))) {
+        node = static_cast<std::int16_t>(PlainNumber(line));
+      }
     }
     return true;
   });
