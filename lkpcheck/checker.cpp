@@ -21,6 +21,18 @@
 #include "platform/tcp_connect.h"
 
 namespace lkpcheck {
+
+const char kHelp[] =
+    "Usage: lkpcheck [--as USER] [--node N] [--dropfile PATH] [--connect [HOST:]PORT]\n"
+    "                <config.fil>\n"
+    "       lkpcheck [--as USER] --init-board MAINDIR NODES\n"
+    "   Run it as the board runs the door: in the door's directory, with the door's\n"
+    "   options, argument and environment (TASK, DOSDRIVE_X, ...). It changes no file.\n"
+    "   --as USER (as root) checks with the door's user's permissions.\n"
+    "   --init-board writes SYSDAT2.DAT, SYSDAT1.DAT and the node directories of a new\n"
+    "   board of NODES nodes into MAINDIR, for a host that writes none of them.\n"
+    "   lkpcheck --version prints the version.\n";
+
 namespace {
 
 void Environment(Report& report, std::string_view asUser) {
@@ -101,10 +113,7 @@ void Overrides(Report& report, const doorenv::DoorContext& door, bool hostNamesB
 
 CheckResult RunCheck(const door::DoorOptions& options, std::string_view asUser) {
   if (!options.configFile) {
-    return {kUsage,
-            "Usage: lkpcheck <config.fil>\n"
-            "   Run it as the board runs the door: in the door's directory, with the door's\n"
-            "   argument and environment (TASK, DOSDRIVE_X, ...). It changes no file.\n"};
+    return {kUsage, kHelp};
   }
   Report report;
   Environment(report, asUser);

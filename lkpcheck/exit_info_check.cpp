@@ -43,7 +43,25 @@ void CheckExitInfo(Report& report, doorenv::DoorContext& door) {
     return;
   }
   report.Info("found at " + Where(*path) + ", " + std::to_string(*size) + " bytes");
-  doorenv::ReadExitInfo(door);  // reads only; the write-back is the exit's
+  const std::string caller(door.UserName.View());
+  // Reads only; the write-back is the exit's.
+  const doorenv::ExitInfoReading reading = doorenv::ReadExitInfo(door);
+  const std::string leftAlone =
+      ": the door leaves it unread and untouched (and says so on standard error), and uses " +
+      std::string("the drop file alone; have the board remove EXITINFO.BBS after each call ") +
+      "(Synchronet: \"Modify User Data\" on the door), or remove it";
+  if (reading.verdict == doorenv::ExitInfoVerdict::kOlderCall) {
+    report.Warning("EXITINFO.BBS at " + Where(*path) + " is " + std::to_string(reading.olderBy) +
+                   " seconds older than the drop file, so it was left by an earlier call" +
+                   leftAlone);
+    return;
+  }
+  if (reading.verdict == doorenv::ExitInfoVerdict::kOtherCaller) {
+    report.Warning("EXITINFO.BBS at " + Where(*path) + " is for " + Quoted(reading.recordName) +
+                   " but the drop file for " + Quoted(caller) + ", so it is another caller's" +
+                   leftAlone);
+    return;
+  }
   if (!door.ExitInfoRead) {
     report.Warning("EXITINFO.BBS at " + Where(*path) + " holds no record the door can read (" +
                    std::to_string(*size) + " bytes; a record has at least " +
