@@ -257,7 +257,8 @@ void CheckDoor32Handle(Report& report, const DoorContext& door) {
                    "where the caller may see nothing; a host that waits for the door to connect " +
                    "back (ENiGMA's io: socket) needs lkp --connect with the port it gives " +
                    "({srvPort}), any other must hand the caller's socket over or run the door " +
-                   "on standard input and output (its stdio door type)");
+                   "on standard input and output (its stdio door type); the door says so on " +
+                   "standard error");
     return;
   }
   if (platform::IsSocket(door.CommHandle)) {
@@ -266,7 +267,8 @@ void CheckDoor32Handle(Report& report, const DoorContext& door) {
   } else {
     report.Info("  handle " + handle + " is no open socket in lkpcheck (it never is when " +
                 "lkpcheck is run by hand); started by the host, the door talks over it when " +
-                "it is the caller's socket, else on standard input and output");
+                "it is the caller's socket, else on standard input and output, saying so " +
+                "on standard error and standard output");
   }
 }
 
