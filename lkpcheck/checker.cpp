@@ -5,7 +5,10 @@
 #include "bbsdata/system_locator.h"
 #include "doorenv/config/config_reader_state.h"
 #include "doorenv/context/door_context.h"
+#include "door/activity_matcher.h"
+#include "door/node_status.h"
 #include "lkpcheck/board_check.h"
+#include "lkpcheck/caller_check.h"
 #include "lkpcheck/config_check.h"
 #include "lkpcheck/control_check.h"
 #include "lkpcheck/drop_file_findings.h"
@@ -109,6 +112,18 @@ void Overrides(Report& report, const doorenv::DoorContext& door, bool hostNamesB
   }
 }
 
+// The name of the last log-on line of the node's callers log.
+std::optional<NodeCaller> LogCaller(const door::NodeDirTable& nodes,
+                                    const door::ActivityTable& activities, int node) {
+  if (node < 1 || node > static_cast<int>(door::kNodeDirCount)) return std::nullopt;
+  const std::string_view dir = nodes[static_cast<std::size_t>(node - 1)].View();
+  if (dir.empty()) return std::nullopt;
+  const door::ActivityMatcher matcher(activities);
+  const auto findings = door::ReadNodeLog(dir, matcher);
+  if (!findings) return std::nullopt;
+  return NodeCaller{findings->name, "callers log"};
+}
+
 }  // namespace
 
 CheckResult RunCheck(const door::DoorOptions& options, std::string_view asUser) {
@@ -128,7 +143,8 @@ CheckResult RunCheck(const door::DoorOptions& options, std::string_view asUser) 
   auto state = std::make_unique<doorenv::ConfigReaderState>();
   state->startedAt = platform::LocalNow();
   CheckConfigFile(report, *options.configFile, *door, *state);
-  const bool started = CheckInfoFile(report, *door);
+  StartUpFacts facts;
+  const bool started = CheckInfoFile(report, *door, &facts);
   if (started) {
     CheckExitInfo(report, *door);
     CheckWriteBack(report, *door);
@@ -137,7 +153,8 @@ CheckResult RunCheck(const door::DoorOptions& options, std::string_view asUser) 
   }
 
   if (onHost) {
-    CheckHost(report, *door);
+    const HostNodes host = CheckHost(report, *door);
+    if (started) CheckCallerOnNode(report, *door, facts, host.onNode, host.nodeCount);
     return {report.Errors() > 0 ? kDoorWouldNotStart : kDoorWouldStart, report.Text()};
   }
   bbsdata::SystemLocator locator;
@@ -147,7 +164,13 @@ CheckResult RunCheck(const door::DoorOptions& options, std::string_view asUser) 
     CheckPages(report, (*nodes)[0], door->Node, locator.NodeCount);
     CheckSharedMount(report, "the page directory", std::string((*nodes)[0].View()) + "\\MWORK");
   }
-  if (nodes && activities) CheckNodes(report, *nodes, *activities, locator);
+  if (nodes && activities) {
+    CheckNodes(report, *nodes, *activities, locator);
+    if (started) {
+      CheckCallerOnNode(report, *door, facts, LogCaller(*nodes, *activities, door->Node),
+                        locator.NodeCount);
+    }
+  }
   return {report.Errors() > 0 ? kDoorWouldNotStart : kDoorWouldStart, report.Text()};
 }
 

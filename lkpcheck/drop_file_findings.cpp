@@ -105,7 +105,12 @@ std::optional<OtherDorinfo> FindOtherNodesDorinfo(const DoorContext& door) {
   return std::nullopt;
 }
 
-// The line of the drop file's format that names the node, 0 when it has none.
+bool Writable(const std::string& hostPath, int mode) {
+  return ::access(hostPath.c_str(), mode) == 0;
+}
+
+}  // namespace
+
 int NodeLine(std::size_t index) {
   using namespace doorenv;
   std::span<const LayoutRow> layout;
@@ -117,12 +122,6 @@ int NodeLine(std::size_t index) {
   }
   return 0;
 }
-
-bool Writable(const std::string& hostPath, int mode) {
-  return ::access(hostPath.c_str(), mode) == 0;
-}
-
-}  // namespace
 
 void CheckStaleDropFile(Report& report, const DoorContext& door, std::span<const std::string> names,
                         std::time_t now) {

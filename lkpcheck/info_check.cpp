@@ -167,10 +167,11 @@ int RequiredLines(std::size_t index, std::string_view path) {
   return LastRequired(standard ? DoorSysLayout() : DoorSysShortLayout());
 }
 
-bool CheckInfoFile(Report& report, DoorContext& door) {
+bool CheckInfoFile(Report& report, DoorContext& door, StartUpFacts* facts) {
   using namespace doorenv;
   report.Section("Door information (drop) file");
   const doorenv::NodeSource settledFrom = SettleNode(report, door);
+  if (facts) facts->nodeFrom = settledFrom;
   const int settledNode = door.Node;
   if (door.LocalMode) {
     report.Info("LocalMode: no drop file is read; a local session with ANSI on and " +
@@ -245,6 +246,10 @@ bool CheckInfoFile(Report& report, DoorContext& door) {
   }
   CheckNodeAgreement(report, door, settledFrom, settledNode, *index);
   CheckDoor32Handle(report, door);
+  if (facts) {
+    facts->fromDropFile = true;
+    facts->dropFileGivesNode = NodeLine(*index) > 0;
+  }
   return true;
 }
 

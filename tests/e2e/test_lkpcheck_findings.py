@@ -9,12 +9,20 @@ import time
 import unittest
 
 import lkp_harness
+from hosts_trees import INUSE, SynchronetBoard, sbbs_node
+from hosts_trees import door32 as hosts_door32
 from lkp_harness import REPO, DoorTestCase, lkpcheck_argv, dos_lines
 
 
 def door32(name="Jane Sysop", alias="jane", node=1, comm_type=0, handle=0):
     return dos_lines([str(comm_type), str(handle), "38400", "Some BBS 1.0", "17", name, alias,
                       "50", "45", "1", str(node)])
+
+
+DOOR_SYS = ["COM1:", "38400", "8", "1", "38400", "Y", "Y", "Y", "Y", "JANE CALLER",
+            "Springfield", "555-1234", "555-9876", "SECRET", "100", "42", "03/14/96", "2700",
+            "45", "GR", "24", "N", "1,2,3", "2", "12/31/99", "17", "Y", "5", "12", "250",
+            "999999"]
 
 
 class Findings(DoorTestCase):
@@ -135,12 +143,61 @@ class Findings(DoorTestCase):
                                 "DORINFO1.DEF\\SYSDAT2.DAT", "which cannot be",
                                 "name the drop file with lkp --dropfile")
 
+    def test_a_drop_file_the_door_has_rewritten_for_an_earlier_caller(self):
+        # Jane's call: the door runs and writes DOOR.SYS back, with a fresh stamp.
+        board = self.clean_board()
+        (board.bbs_dir / "DORINFO1.DEF").unlink()
+        board.config(system_name="Night Owl BBS")
+        door_sys = board.put(board.bbs_dir / "DOOR.SYS", dos_lines(DOOR_SYS))
+        hours_ago = time.time() - 5 * 3600
+        os.utime(door_sys, (hours_ago, hours_ago))
+        board.callers_log(board.node_dir(1), ["JANE CALLER logged on"])
+        board.run_plain()
+        self.assertGreater(door_sys.stat().st_mtime, hours_ago + 3600)
+        status, report, problems = self.check(board)
+        self.assertEqual(problems, [], report)
+        # Bob's call on node 1, and the board wrote no new drop file.
+        board.callers_log(board.node_dir(1), ["JANE CALLER logged on", "BOB RAY logged on"])
+        status, report, problems = self.check(board)
+        self.assertEqual(status, 0, report)
+        self.assertEqual(len(problems), 1, report)
+        self.assertFirstProblem(problems, report, "WARNING:",
+                                "the drop file's caller is \"Jane Caller\"",
+                                "node 1's callers log", "says \"BOB RAY\" is on it",
+                                "left from an earlier call")
+        # On a host the host's record of the node stands for the callers log.
+        sbbs = SynchronetBoard(os.path.join(self.tmp, "sbbs"),
+                               [sbbs_node(INUSE, user=1), sbbs_node(INUSE, user=2)],
+                               ["Sam Sysop", "Alice Caller"], node=1)
+        sbbs.put(sbbs.bbs_dir / "DOOR32.SYS",
+                 dos_lines(hosts_door32(1, "Synchronet 3.22", 45, name="Alice Caller")))
+        status, report, problems = self.check(sbbs)
+        self.assertEqual(len(problems), 1, report)
+        self.assertFirstProblem(problems, report, "WARNING:",
+                                "the drop file's caller is \"Alice Caller\"",
+                                "node 1's record in node.dab", "says \"Sam Sysop\" is on it")
+
+    def test_no_node_given_on_a_board_of_two(self):
+        board = self.clean_board()
+        board.sysdat(node_count=2)
+        board.config(lines=["BBSDir %s" % board.bbs_dir])  # no Node line, and no TASK
+        board.callers_log(board.node_dir(1), ["BOB RAY logged on"])
+        board.callers_log(board.node_dir(2), ["JANE CALLER logged on"])
+        status, report, problems = self.check(board)
+        self.assertEqual(status, 0, report)
+        self.assertEqual(len(problems), 1, report)
+        self.assertFirstProblem(problems, report, "WARNING:", "no node is given",
+                                "the door runs as node 1",
+                                "node 1's callers log says \"BOB RAY\" is on it",
+                                "not the drop file's \"Jane Caller\"", "node 1's page",
+                                "--node N or TASK=N")
+        # Told the node, nothing is wrong.
+        status, report, problems = self.check(board, env={"TASK": "2"})
+        self.assertEqual(problems, [], report)
+
     def test_what_the_doors_user_cannot_write(self):
         board = self.clean_board()
-        lines = ["COM1:", "38400", "8", "1", "38400", "Y", "Y", "Y", "Y", "JANE CALLER",
-                 "Springfield", "555-1234", "555-9876", "SECRET", "100", "42", "03/14/96",
-                 "2700", "45", "GR", "24", "N", "1,2,3", "2", "12/31/99", "17", "Y", "5", "12",
-                 "250", "999999"]
+        lines = DOOR_SYS
         (board.bbs_dir / "DORINFO1.DEF").unlink()
         board.config(system_name="Night Owl BBS")
         door_sys = board.put(board.bbs_dir / "DOOR.SYS", dos_lines(lines))
