@@ -7,6 +7,7 @@
 #include "doorenv/context/door_context.h"
 #include "door/activity_matcher.h"
 #include "door/node_status.h"
+#include "door/screen_layout.h"
 #include "lkpcheck/board_check.h"
 #include "lkpcheck/caller_check.h"
 #include "lkpcheck/config_check.h"
@@ -135,7 +136,8 @@ CheckResult RunCheck(const door::DoorOptions& options, std::string_view asUser) 
   // With LKHOST.CFG the host's records stand in for the DOS board files.
   const bool onHost = UsesHost();
   const auto nodes = onHost ? std::nullopt : CheckNodeList(report);
-  const auto activities = onHost ? std::nullopt : CheckActionList(report);
+  std::vector<std::string> patternLines;
+  const auto activities = onHost ? std::nullopt : CheckActionList(report, &patternLines);
 
   auto door = std::make_unique<doorenv::DoorContext>();
   door::ApplyDoorOptions(options, *door);
@@ -166,6 +168,8 @@ CheckResult RunCheck(const door::DoorOptions& options, std::string_view asUser) 
   }
   if (nodes && activities) {
     CheckNodes(report, *nodes, *activities, locator);
+    CheckPatternsAgainstLogs(report, *activities, patternLines,
+                             RecentLogLines(*nodes, door::ShownNodeCount(locator.NodeCount)));
     if (started) {
       CheckCallerOnNode(report, *door, facts, LogCaller(*nodes, *activities, door->Node),
                         locator.NodeCount);

@@ -1,8 +1,10 @@
 #include "lkpcheck/control_check.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/share_file.h"
+#include "platform/text_case.h"
 #include "platform/text_reader.h"
 
 namespace lkpcheck {
@@ -95,7 +97,8 @@ std::optional<door::NodeDirTable> CheckNodeList(Report& report) {
   return table;
 }
 
-std::optional<door::ActivityTable> CheckActionList(Report& report) {
+std::optional<door::ActivityTable> CheckActionList(Report& report,
+                                                   std::vector<std::string>* labels) {
   report.Section("LKACTION.CFG (activities)");
   auto file = OpenControlFile("LKACTION.CFG");
   if (!file) {
@@ -145,6 +148,7 @@ std::optional<door::ActivityTable> CheckActionList(Report& report) {
       break;
     }
     const auto& entry = table->entries[entries++];
+    if (labels) labels->push_back(label);
     if (pattern.starts_with(';')) {
       report.Warning(label + " looks like a comment but holds a \"%\", so the door takes it as " +
                      "the activity " + Quoted(entry.activity) + " for the pattern " +
@@ -165,6 +169,69 @@ std::optional<door::ActivityTable> CheckActionList(Report& report) {
   }
   report.Info(std::to_string(table->count) + " activities");
   return table;
+}
+
+std::vector<LogLine> RecentLogLines(const door::NodeDirTable& nodes, int shown) {
+  // Enough for a day or so of a node's calls; what is older says little
+  // about the patterns in use now.
+  constexpr std::uint64_t kRecentBytes = 64 << 10;
+  std::vector<LogLine> lines;
+  for (int k = 1; k <= shown && k <= static_cast<int>(door::kNodeDirCount); ++k) {
+    const std::string_view dir = nodes[static_cast<std::size_t>(k - 1)].View();
+    if (dir.empty()) continue;
+    auto file = platform::File::Open(std::string(dir) + "\\NWORK\\CALLERS.LOG",
+                                     platform::Access::kRead, platform::Share::kDenyNone);
+    const auto size = file ? file->Size() : std::nullopt;
+    if (!size) continue;
+    const std::uint64_t from = *size > kRecentBytes ? *size - kRecentBytes : 0;
+    std::string bytes(static_cast<std::size_t>(*size - from), '\0');
+    const auto got = file->ReadAt(from, bytes);
+    if (got < 0) continue;
+    bytes.resize(static_cast<std::size_t>(got));
+    if (const auto end = bytes.find(platform::kCtrlZ); end != std::string::npos) bytes.resize(end);
+    std::string_view rest(bytes);
+    if (from > 0) {  // the first line read is cut
+      const std::size_t end = rest.find('\n');
+      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+    while (!rest.empty()) {
+      const std::size_t end = rest.find('\n');
+      std::string line(rest.substr(0, end));
+      std::erase(line, '\r');
+      if (!line.empty()) lines.push_back({k, std::move(line)});
+      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+  }
+  return lines;
+}
+
+void CheckPatternsAgainstLogs(Report& report, const door::ActivityTable& activities,
+                              std::span<const std::string> labels, std::span<const LogLine> lines) {
+  for (std::size_t i = 0; i < activities.count && i < labels.size(); ++i) {
+    const std::string pattern(activities.entries[i].pattern.View());
+    const auto holds = [&](const LogLine& line) {
+      return line.text.find(pattern) != std::string::npos;
+    };
+    if (std::any_of(lines.begin(), lines.end(), holds)) continue;
+    const bool blankAtEnd = pattern.find_first_of(" \t") == 0 ||
+                            pattern.find_last_of(" \t") == pattern.size() - 1;
+    if (blankAtEnd) {
+      report.Warning(labels[i] + ": the pattern " + Quoted(pattern) + " has a blank at its " +
+                     (pattern.find_first_of(" \t") == 0 ? "start" : "end") + ", which the door " +
+                     "keeps as part of it, and no recent callers log line holds it so; remove " +
+                     "the blank");
+      continue;
+    }
+    const std::string upper = platform::UpperCase(pattern);
+    const auto near = std::find_if(lines.begin(), lines.end(), [&](const LogLine& line) {
+      return platform::UpperCase(line.text).find(upper) != std::string::npos;
+    });
+    if (near == lines.end()) continue;
+    report.Warning(labels[i] + ": the pattern " + Quoted(pattern) + " matches node " +
+                   std::to_string(near->node) + "'s callers log line " + Quoted(near->text) +
+                   " only when letter case is ignored, and the door compares it exactly; " +
+                   "write it as the log does");
+  }
 }
 
 }  // namespace lkpcheck

@@ -195,6 +195,30 @@ class Findings(DoorTestCase):
         status, report, problems = self.check(board, env={"TASK": "2"})
         self.assertEqual(problems, [], report)
 
+    def test_patterns_that_never_match_in_practice(self):
+        board = self.clean_board()
+        long_pattern = "Entered the door of doors!"  # 26 characters
+        board.actions(["entered door%In a door", "Read mail %Reading mail",
+                       " File area%Browsing files", long_pattern + "%Somewhere",
+                       "Paged sysop%Paging"])
+        board.callers_log(board.node_dir(1), ["JANE CALLER logged on", "Read mail",
+                                              "Entered door 3", "File area 2", "Paged sysop"])
+        status, report, problems = self.check(board)
+        self.assertEqual(status, 0, report)
+        self.assertEqual(len(problems), 4, report)
+        expected = [
+            ("LKACTION.CFG line 4", "is cut to 24 characters"),
+            ("LKACTION.CFG line 1", "\"entered door\"", "node 1's callers log line",
+             "\"Entered door 3\"", "only when letter case is ignored"),
+            ("LKACTION.CFG line 2", "\"Read mail \"", "blank at its end"),
+            ("LKACTION.CFG line 3", "\" File area\"", "blank at its start"),
+        ]
+        for parts in expected:
+            matching = [p for p in problems if all(part in p for part in parts)]
+            self.assertEqual(len(matching), 1, "%s\n%s" % (parts, report))
+        # Line 5 matches as written: nothing said of it.
+        self.assertFalse([p for p in problems if "line 5" in p], report)
+
     def test_what_the_doors_user_cannot_write(self):
         board = self.clean_board()
         lines = DOOR_SYS
