@@ -41,23 +41,29 @@ namespace {
 
 void Environment(Report& report, std::string_view asUser) {
   report.Section("Environment");
-  report.Info("current directory: " + platform::CurrentDirectory());
+  const std::string here = "current directory: " + platform::CurrentDirectory();
   // What the door's user may read and write is what counts: root may do
   // anything, so a check run as root finds no permission problem.
   if (!asUser.empty()) {
-    report.Info("checked as " + CurrentUser() + ", from --as");
+    report.Info(here + ", checked as " + CurrentUser() + ", from --as");
   } else if (RunsAsRoot()) {
+    report.Info(here);
     report.Warning("lkpcheck runs as root, who may read and write every file, so it cannot " +
                    std::string("tell what the door's own user may not; run it as that user, ") +
                    "or as root with --as USER");
   } else {
-    report.Info("checked as " + CurrentUser() + ": run it as the user the board runs the " +
+    report.Info(here + ", checked as " + CurrentUser() + ": run it as the user the board runs the " +
                 "door as (as root: --as USER)");
   }
+  std::string unset;
   for (const char* name : {"TASK", "RA", "QUICK", "PCB", "BBS"}) {
-    const auto value = platform::GetEnv(name);
-    report.Info(std::string(name) + ": " + (value ? Quoted(*value) : "not set"));
+    if (const auto value = platform::GetEnv(name)) {
+      report.Info(std::string(name) + ": " + Quoted(*value));
+    } else {
+      unset += (unset.empty() ? "" : ", ") + std::string(name);
+    }
   }
+  if (!unset.empty()) report.Info("not set: " + unset);
   for (char drive = 'A'; drive <= 'Z'; ++drive) {
     const std::string name = std::string("DOSDRIVE_") + drive;
     if (auto value = platform::GetEnv(name.c_str())) {

@@ -62,7 +62,7 @@ std::string Label(std::string_view file, const PieceReader& reader) {
 }  // namespace
 
 std::optional<door::NodeDirTable> CheckNodeList(Report& report) {
-  report.Section("LKNODES.CFG (node directories)");
+  report.Section("Control files");
   auto file = OpenControlFile("LKNODES.CFG");
   if (!file) {
     report.Error("LKNODES.CFG not found in the current directory " + Where(".") +
@@ -76,10 +76,11 @@ std::optional<door::NodeDirTable> CheckNodeList(Report& report) {
 
   PieceReader reader(*file, kNodeLineBound);
   std::string piece;
+  std::size_t named = 0;
   for (std::size_t k = 1; k <= door::kNodeDirCount && reader.Next(piece); ++k) {
     const std::string label = Label("LKNODES.CFG", reader);
     const std::string entry((*table)[k - 1].View());
-    report.Info("node " + std::to_string(k) + ": " + Quoted(entry) + " (" + label + ")");
+    ++named;
     if (reader.Cut()) {
       report.Warning(label + " is longer than " + std::to_string(kNodeDirLength) +
                      " characters: the door takes its first " + std::to_string(kNodeDirLength) +
@@ -90,6 +91,10 @@ std::optional<door::NodeDirTable> CheckNodeList(Report& report) {
                      "reads " + Quoted(entry) + "; end the line with a line feed");
     }
   }
+  // Each directory is shown with its node's row, below.
+  report.Info("LKNODES.CFG: " + std::to_string(named) +
+              (named == 1 ? " node directory" : " node directories") +
+              " (lines 1 to " + std::to_string(named) + ")");
   if (reader.Next(piece)) {
     report.Info("lines after line " + std::to_string(door::kNodeDirCount) + " are not read (from " +
                 "line " + std::to_string(reader.Line()) + ")");
@@ -99,7 +104,6 @@ std::optional<door::NodeDirTable> CheckNodeList(Report& report) {
 
 std::optional<door::ActivityTable> CheckActionList(Report& report,
                                                    std::vector<std::string>* labels) {
-  report.Section("LKACTION.CFG (activities)");
   auto file = OpenControlFile("LKACTION.CFG");
   if (!file) {
     report.Error("LKACTION.CFG not found in the current directory " + Where(".") +
@@ -154,7 +158,6 @@ std::optional<door::ActivityTable> CheckActionList(Report& report,
                      "the activity " + Quoted(entry.activity) + " for the pattern " +
                      Quoted(entry.pattern) + "; take the \"%\" out of the comment");
     }
-    report.Info(label + ": " + Quoted(entry.pattern) + " -> " + Quoted(entry.activity));
     for (auto [what, text] : {std::pair{"pattern", pattern}, std::pair{"activity", activity}}) {
       if (text.size() > kActivityField) {
         report.Warning(label + ": the " + what + " " + Quoted(text) + " is cut to " +
@@ -164,10 +167,10 @@ std::optional<door::ActivityTable> CheckActionList(Report& report,
   }
   // Comments are many in a commented file, and say nothing: one line.
   if (comments > 0) {
-    report.Info(std::to_string(comments) + (comments == 1 ? " line" : " lines") +
+    report.Info("LKACTION.CFG: " + std::to_string(comments) + (comments == 1 ? " line" : " lines") +
                 " without \"%\" skipped (comments and blank lines)");
   }
-  report.Info(std::to_string(table->count) + " activities");
+  report.Info("LKACTION.CFG: " + std::to_string(table->count) + " activities");
   return table;
 }
 

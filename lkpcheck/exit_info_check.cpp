@@ -29,9 +29,8 @@ std::string KindName(std::uint8_t kind) {
 }  // namespace
 
 void CheckExitInfo(Report& report, doorenv::DoorContext& door) {
-  report.Section("EXITINFO.BBS");
   if (door.LocalMode || door.InfoFileKind == doorenv::kCustomFile) {
-    report.Info("not read: the session does not come from a drop file");
+    report.Info("EXITINFO.BBS: not read, the session does not come from a drop file");
     return;
   }
   const auto path = doorenv::JoinPath(door.InfoFileDir, "EXITINFO.BBS");
@@ -39,10 +38,10 @@ void CheckExitInfo(Report& report, doorenv::DoorContext& door) {
   WarnOddDropFile(report, *path);
   const auto size = platform::FileSize(*path);
   if (!size) {
-    report.Info("not found at " + Where(*path) + " (the drop file alone is used)");
+    report.Info("EXITINFO.BBS: not found at " + Where(*path) + " (the drop file alone is used)");
     return;
   }
-  report.Info("found at " + Where(*path) + ", " + std::to_string(*size) + " bytes");
+  report.Info("EXITINFO.BBS: found at " + Where(*path) + ", " + std::to_string(*size) + " bytes");
   const std::string caller(door.UserName.View());
   // Reads only; the write-back is the exit's.
   const doorenv::ExitInfoReading reading = doorenv::ReadExitInfo(door);
@@ -69,7 +68,7 @@ void CheckExitInfo(Report& report, doorenv::DoorContext& door) {
                    "file alone; remove the file or let the board write it again");
     return;
   }
-  report.Info("read as " + KindName(door.InfoFileKind) +
+  report.Info("EXITINFO.BBS: read as " + KindName(door.InfoFileKind) +
               ": its fields take over from the drop file, and it is written back at exit");
 }
 

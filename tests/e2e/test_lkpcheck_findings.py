@@ -56,6 +56,25 @@ class Findings(DoorTestCase):
         status, report, problems = self.check(board)
         self.assertEqual((status, problems), (0, []), report)
 
+    def test_a_healthy_two_node_boards_report_is_short(self):
+        board = self.clean_board()
+        board.sysdat(node_count=2)
+        board.actions(["Entered door%In a door", "Read mail%Reading mail"])
+        board.callers_log(board.node_dir(1), ["JANE CALLER logged on", "Entered door"])
+        board.callers_log(board.node_dir(2), ["BOB RAY logged on", "Read mail"])
+        status, report, problems = self.check(board)
+        self.assertEqual((status, problems), (0, []), report)
+        lines = report.splitlines()
+        # Measured at 36; a screen of a terminal is 25 to 50 lines.
+        self.assertLessEqual(len(lines), 36, report)
+        self.assertEqual([l for l in lines if "no row" in l],
+                         ["  rows shown: nodes 1 to 2; nodes 3 to 8: no row (NodeCount 2)"])
+        for internal in ("InfoFileKind", "ComPort", "ModemBPS", "\\"):
+            self.assertNotIn(internal, report)
+        # Each path once, as Linux names it.
+        self.assertEqual(report.count(str(board.bbs_dir / "DORINFO1.DEF")), 1, report)
+        self.assertIn('node 2: %s, callers log 30 bytes, row: "BOB RAY' % board.node_dir(2), report)
+
     def test_no_system_name_from_configuration_or_drop_file(self):
         board = self.clean_board()
         (board.bbs_dir / "DORINFO1.DEF").unlink()
@@ -116,7 +135,7 @@ class Findings(DoorTestCase):
         status, report, problems = self.check(board)
         self.assertEqual(status, 1, report)
         self.assertFirstProblem(problems, report, "ERROR:", "no drop file found",
-                                "DORINFO2.DEF) is node 2's drop file",
+                                "DORINFO2.DEF is node 2's drop file",
                                 "neither TASK, --node nor a Node line gives one",
                                 "start the door with TASK=2 (or --node 2)")
         self.assertNotIn("set BBSDir", problems[0])
@@ -128,7 +147,7 @@ class Findings(DoorTestCase):
         self.assertEqual(status, 0, report)
         self.assertEqual(len(problems), 1, report)
         self.assertFirstProblem(problems, report, "WARNING:", "BBSDir is not set",
-                                "SYSDAT2.DAT is looked for as \\SYSDAT2.DAT (/SYSDAT2.DAT)",
+                                "SYSDAT2.DAT is looked for as /SYSDAT2.DAT:",
                                 "only node 1's row is shown",
                                 "set BBSDir to the directory holding SYSDAT2.DAT",
                                 "lkpcheck --init-board")
@@ -140,7 +159,7 @@ class Findings(DoorTestCase):
         self.assertEqual(status, 0, report)
         self.assertEqual(len(problems), 1, report)
         self.assertFirstProblem(problems, report, "WARNING:", "BBSDir names a file",
-                                "DORINFO1.DEF\\SYSDAT2.DAT", "which cannot be",
+                                "DORINFO1.DEF/SYSDAT2.DAT", "which cannot be",
                                 "name the drop file with lkp --dropfile")
 
     def test_a_drop_file_the_door_has_rewritten_for_an_earlier_caller(self):
