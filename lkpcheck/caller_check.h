@@ -28,8 +28,7 @@ struct NodeCaller {
 
 // `onNode` is what the records give for door.Node (nothing when they cannot
 // tell); `nodeCount` the board's node count.
-void CheckCallerOnNode(Report& report, const doorenv::DoorContext& door,
-                       const StartUpFacts& facts, const std::optional<NodeCaller>& onNode,
-                       int nodeCount);
+void CheckCallerOnNode(Report& report, const doorenv::DoorContext& door, const StartUpFacts& facts,
+                       const std::optional<NodeCaller>& onNode, int nodeCount);
 
 }  // namespace lkpcheck

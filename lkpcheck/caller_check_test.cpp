@@ -42,8 +42,7 @@ TEST(CallerCheckTest, TheRecordsNameAgainstTheDropFiles) {
       EXPECT_TRUE(report.Problems().empty()) << c.what << "\n" << report.Text();
     } else {
       EXPECT_EQ(report.Problems().size(), 1u) << c.what;
-      EXPECT_EQ(ProblemsWith(report, c.problem, "\"Jane Caller\"", "\"" + std::string(c.onNode)),
-                1)
+      EXPECT_EQ(ProblemsWith(report, c.problem, "\"Jane Caller\"", "\"" + std::string(c.onNode)), 1)
           << c.what << "\n"
           << report.Text();
     }

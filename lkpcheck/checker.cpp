@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "bbsdata/system_locator.h"
-#include "doorenv/config/config_reader_state.h"
-#include "doorenv/context/door_context.h"
 #include "door/activity_matcher.h"
 #include "door/node_status.h"
 #include "door/screen_layout.h"
+#include "doorenv/config/config_reader_state.h"
+#include "doorenv/context/door_context.h"
 #include "lkpcheck/board_check.h"
 #include "lkpcheck/caller_check.h"
 #include "lkpcheck/config_check.h"
@@ -52,8 +52,8 @@ void Environment(Report& report, std::string_view asUser) {
                    std::string("tell what the door's own user may not; run it as that user, ") +
                    "or as root with --as USER");
   } else {
-    report.Info(here + ", checked as " + CurrentUser() + ": run it as the user the board runs the " +
-                "door as (as root: --as USER)");
+    report.Info(here + ", checked as " + CurrentUser() +
+                ": run it as the user the board runs the door as (as root: --as USER)");
   }
   std::string unset;
   for (const char* name : {"TASK", "RA", "QUICK", "PCB", "BBS"}) {

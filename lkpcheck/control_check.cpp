@@ -93,8 +93,8 @@ std::optional<door::NodeDirTable> CheckNodeList(Report& report) {
   }
   // Each directory is shown with its node's row, below.
   report.Info("LKNODES.CFG: " + std::to_string(named) +
-              (named == 1 ? " node directory" : " node directories") +
-              " (lines 1 to " + std::to_string(named) + ")");
+              (named == 1 ? " node directory" : " node directories") + " (lines 1 to " +
+              std::to_string(named) + ")");
   if (reader.Next(piece)) {
     report.Info("lines after line " + std::to_string(door::kNodeDirCount) + " are not read (from " +
                 "line " + std::to_string(reader.Line()) + ")");
@@ -216,8 +216,8 @@ void CheckPatternsAgainstLogs(Report& report, const door::ActivityTable& activit
       return line.text.find(pattern) != std::string::npos;
     };
     if (std::any_of(lines.begin(), lines.end(), holds)) continue;
-    const bool blankAtEnd = pattern.find_first_of(" \t") == 0 ||
-                            pattern.find_last_of(" \t") == pattern.size() - 1;
+    const bool blankAtEnd =
+        pattern.find_first_of(" \t") == 0 || pattern.find_last_of(" \t") == pattern.size() - 1;
     if (blankAtEnd) {
       report.Warning(labels[i] + ": the pattern " + Quoted(pattern) + " has a blank at its " +
                      (pattern.find_first_of(" \t") == 0 ? "start" : "end") + ", which the door " +

@@ -3,9 +3,9 @@
 // them: the files found, the node count, each node's record decoded, where
 // pages would go, and every problem with its fix.
 
-#include "doorenv/context/door_context.h"
 #include <optional>
 
+#include "doorenv/context/door_context.h"
 #include "lkpcheck/caller_check.h"
 #include "lkpcheck/report.h"
 

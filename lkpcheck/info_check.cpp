@@ -270,8 +270,7 @@ void ReportFields(Report& report, const DoorContext& d) {
   report.Info("UserName: " + Quoted(d.UserName) + ", Alias: " + Quoted(d.Alias) + ", City: " +
               Quoted(d.City) + ", Password: " + (d.Password.Empty() ? "(none)" : "********"));
   report.Info(NumberField("Node", d.Node) + ", " + NumberField("Security", d.Security) + ", " +
-              NumberField("TimeLeft (minutes)", d.TimeLeft) + ", ANSI: " +
-              (d.ANSI ? "on" : "off"));
+              NumberField("TimeLeft (minutes)", d.TimeLeft) + ", ANSI: " + (d.ANSI ? "on" : "off"));
   report.Info("SystemName: " + Quoted(d.SystemName) + ", SysopName: " + Quoted(d.SysopName));
   if (d.UserName.Empty()) {
     report.Warning("the drop file gives no caller name: the door cannot sign pages; check the " +

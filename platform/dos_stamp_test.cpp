@@ -50,10 +50,10 @@ TEST(DosStampTest, WordsForAKnownTime) {
 // for, across a day, a leap day, a year's end and the range DOS holds.
 TEST(DosStampTest, StampSecondsCountLikeTheClock) {
   ScopedTimeZone zone("UTC");
-  const std::time_t times[] = {Utc(1980, 1, 1, 0, 0, 0),    Utc(1980, 2, 29, 23, 59, 58),
-                               Utc(1980, 3, 1, 0, 0, 0),    Utc(1999, 12, 31, 23, 59, 58),
-                               Utc(2000, 1, 1, 0, 0, 2),    Utc(2024, 3, 15, 13, 45, 30),
-                               Utc(2100, 3, 1, 12, 0, 0),   Utc(2107, 12, 31, 23, 59, 58)};
+  const std::time_t times[] = {Utc(1980, 1, 1, 0, 0, 0),  Utc(1980, 2, 29, 23, 59, 58),
+                               Utc(1980, 3, 1, 0, 0, 0),  Utc(1999, 12, 31, 23, 59, 58),
+                               Utc(2000, 1, 1, 0, 0, 2),  Utc(2024, 3, 15, 13, 45, 30),
+                               Utc(2100, 3, 1, 12, 0, 0), Utc(2107, 12, 31, 23, 59, 58)};
   const std::int64_t first = StampSeconds(ToDosStamp(times[0]));
   for (std::time_t when : times) {
     EXPECT_EQ(StampSeconds(ToDosStamp(when)) - first, when - times[0]) << when;

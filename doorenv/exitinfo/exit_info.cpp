@@ -95,8 +95,7 @@ Record ReadRecord(const platform::ByteSource& file, std::uint64_t size,
   // security, and take this session at exit.
   recordName = RecordUserName(layout.blocks[0], image);
   const std::string ours = ComparableName(door.UserName.View());
-  if (!ours.empty() && !ComparableName(recordName).empty() &&
-      ComparableName(recordName) != ours) {
+  if (!ours.empty() && !ComparableName(recordName).empty() && ComparableName(recordName) != ours) {
     return Record::kOtherCaller;
   }
   LoadRecordBlock(layout.blocks[0], image, door);

@@ -23,9 +23,9 @@ enum class ExitInfoVerdict {
 
 struct ExitInfoReading {
   ExitInfoVerdict verdict = ExitInfoVerdict::kAbsent;
-  std::string path;            // where it was looked for
-  std::string recordName;      // kOtherCaller: the caller the record names
-  std::int64_t olderBy = 0;    // kOlderCall: seconds older than the drop file
+  std::string path;          // where it was looked for
+  std::string recordName;    // kOtherCaller: the caller the record names
+  std::int64_t olderBy = 0;  // kOlderCall: seconds older than the drop file
 };
 
 // A board writes EXITINFO.BBS with the drop file; one older than the drop

@@ -415,8 +415,7 @@ TEST_F(ExitInfo, OnlyThisCallsRecordIsTaken) {
     EXPECT_EQ(door.ExitInfoRead, taken ? 1 : 0) << c.what;
     EXPECT_EQ(door.InfoFileKind, taken ? kExitInfoBasic : kDoorSysFull) << c.what;
     EXPECT_EQ(door.Security, taken ? 77 : 0) << c.what;
-    EXPECT_EQ(door.UserName.View(), taken ? c.recordName : c.dropName)
-        << c.what;
+    EXPECT_EQ(door.UserName.View(), taken ? c.recordName : c.dropName) << c.what;
     if (c.verdict == ExitInfoVerdict::kOtherCaller) {
       EXPECT_EQ(reading.recordName, c.recordName);
     }
