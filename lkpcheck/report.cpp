@@ -1,10 +1,10 @@
 #include "lkpcheck/report.h"
 
 #include <cctype>
-#include <cstdio>
 
 #include "platform/dos_path.h"
 #include "platform/environment.h"
+#include "platform/notice.h"
 
 namespace lkpcheck {
 
@@ -54,17 +54,7 @@ std::string Report::Text() const {
 }
 
 std::string Escaped(std::string_view text) {
-  std::string escaped;
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      escaped += hex;
-    } else {
-      escaped += static_cast<char>(c);
-    }
-  }
-  return escaped;
+  return platform::ShowControlBytes(text);
 }
 
 std::string Where(std::string_view dosPath) {

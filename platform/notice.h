@@ -3,6 +3,7 @@
 // a missing control file, a critical start-up error), and the lines it logs
 // while a session goes on.
 
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -19,6 +20,10 @@ void WriteNotice(std::string_view text);
 // a line end; control bytes in it are written as \xNN. For what the door
 // falls back on or leaves undone while the session goes on.
 void WriteLogLine(std::string_view text);
+
+// The text with its control bytes written as \xNN: safe on a terminal and
+// in a log, and one line.
+std::string ShowControlBytes(std::string_view text);
 
 // True when both descriptors are open on the same file.
 bool SameOpenFile(int first, int second);
