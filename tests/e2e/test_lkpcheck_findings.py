@@ -238,6 +238,33 @@ class Findings(DoorTestCase):
         # Line 5 matches as written: nothing said of it.
         self.assertFalse([p for p in problems if "line 5" in p], report)
 
+    def test_another_calls_exitinfo(self):
+        def record(name):
+            data = bytearray(476)
+            data[241] = len(name)
+            data[242:242 + len(name)] = name.encode()
+            return bytes(data)
+        hour_ago = time.time() - 3600
+        for case, name, stamp, parts in [
+                ("older", "JANE CALLER", hour_ago, ["seconds older than the drop file",
+                                                    "left by an earlier call"]),
+                ("other", "BOB RAY", None, ["is for \"BOB RAY\" but the drop file for "
+                                            "\"Jane Caller\", so it is another caller's"])]:
+            with self.subTest(case):
+                board = self.clean_board(case)
+                exit_info = board.put(board.bbs_dir / "EXITINFO.BBS", record(name))
+                if stamp:
+                    os.utime(exit_info, (stamp, stamp))
+                dorinfo = str(board.bbs_dir / "DORINFO1.DEF")
+                for args in ([str(board.config_path)],
+                             ["--dropfile", dorinfo, str(board.config_path)]):
+                    status, report, problems = self.check(board, args=args)
+                    self.assertEqual(status, 0, report)
+                    self.assertEqual(len(problems), 1, report)
+                    self.assertFirstProblem(problems, report, "WARNING:", str(exit_info),
+                                            "leaves it unread and untouched", *parts)
+                    self.assertIn('UserName: "Jane Caller"', report)
+
     def test_what_the_doors_user_cannot_write(self):
         board = self.clean_board()
         lines = DOOR_SYS
