@@ -1,7 +1,10 @@
 #include "door/host_source.h"
 
+#include "door/session_ending.h"
 #include "door/synchronet_node_source.h"
 #include "door/wwiv_node_source.h"
+#include "platform/dos_path.h"
+#include "platform/notice.h"
 
 namespace door {
 
@@ -13,6 +16,14 @@ std::unique_ptr<NodeSource> OpenHostSource(const HostSetting& setting, std::stri
       return WwivNodeSource::Open(setting.directory, error);
   }
   return nullptr;
+}
+
+void UnreadRecords::Note(int node, std::string_view file) const {
+  if (SessionEnding()) return;  // the read was cut short, the record is not at fault
+  if (!said_.insert(node).second) return;
+  platform::WriteLogLine("node " + std::to_string(node) + "'s record in " +
+                         platform::HostPath(file) + " could not be read: its row is left " +
+                         "blank and it cannot be paged");
 }
 
 }  // namespace door
