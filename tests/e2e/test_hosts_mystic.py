@@ -1,0 +1,143 @@
+"""The door on a Mystic 1.10 board (LKHOST.CFG): rows read from each node's
+chat<N>.dat, invisible and free nodes shown as waiting, pages left as
+Mystic's own node messages in the target's chat.tmp, refusals in Mystic's
+words, and a mystic.dat of another version refused. The board's files are
+laid out by the door's own record tables (hosts_trees.mystic_layout), which
+Free Pascal's layout of the host's records checks (tests/mystic)."""
+
+import os
+import subprocess
+import unittest
+
+import lkp_harness
+
+from hosts_trees import MysticBoard, mystic_chat, mystic_record, snapshot
+from lkp_harness import DoorTestCase, MESSAGE_PROMPT, WAITING_FOR_CALL
+
+SYSTEM = "Test Mystic BBS"
+
+CHATS = [
+    mystic_chat("Sam |12Sysop", action="|11Reading |03messages"),    # 1
+    mystic_chat("|14Alice", action="Running Lookabout"),            # 2: the caller's own
+    None,                                                           # 3: no chat3.dat
+    mystic_chat("Gone", active=False),                              # 4: left inactive
+    mystic_chat("Hidden", invisible=True),                          # 5: invisible
+    mystic_chat("Bob", available=False),                            # 6: unavailable
+    mystic_chat("Carol", action="Multi-node chat", available=False, in_chat=True),  # 7
+]
+
+
+def row(name, activity):
+    return name.ljust(22) + activity
+
+
+class MysticRows(DoorTestCase):
+
+    def test_rows_through_door32_on_standard_input(self):
+        # DOOR32.SYS as Mystic's D3 writes it on Linux (telnet, handle 0):
+        # the door runs on Mystic's own terminal.
+        board = MysticBoard(os.path.join(self.tmp, "board"), CHATS)
+        before = snapshot(board.root)
+        door = self.start_at_prompt(board)
+        self.assertFrame(door.screen, 7, SYSTEM)
+        want = [row("Sam Sysop", "Reading messages"),
+                row("Alice", "Running Lookabout"),
+                WAITING_FOR_CALL, WAITING_FOR_CALL, WAITING_FOR_CALL,
+                row("Bob", "Main Menu"),
+                row("Carol", "Multi-node chat")]
+        for k, text in enumerate(want, 1):
+            self.assertEqual(door.row(8 + k)[20:].rstrip(), text, door.dump())
+        door.send(b"\r")
+        self.assertExit(door, 0)
+        self.assertEqual(snapshot(board.root), before)
+
+
+class MysticPages(DoorTestCase):
+
+    def test_page_is_one_node_message_behind_those_waiting(self):
+        board = MysticBoard(os.path.join(self.tmp, "board"), CHATS)
+        waiting = mystic_record("NodeMsgRec", FromNode=6, FromWho="Bob", ToWho="Sam Sysop",
+                                Message="first", MsgType=3, Room=0)
+        board.put(board.mystic / "temp1" / "chat.tmp", waiting)
+        before = snapshot(board.root)
+        door = self.start_at_prompt(board)
+        door.send(b"1\r")
+        door.wait_for_text(MESSAGE_PROMPT, row=22, col=15)
+        door.send(b"Hi |CL there|12 |PA\r")
+        self.assertExit(door, 0)
+        self.assertEqual(board.messages(1)[1:], [{
+            "FromNode": 2, "FromWho": "Alice", "ToWho": "Sam Sysop",
+            # Shown by Mystic as typed: "|PI" is its literal bar.
+            "Message": "Hi |PICL there|PI12 |PIPA", "MsgType": 3, "Room": 0}])
+        after = snapshot(board.root)
+        self.assertEqual(after.pop("mystic/temp1/chat.tmp")[:len(waiting)], waiting)
+        before.pop("mystic/temp1/chat.tmp")
+        self.assertEqual(after, before)  # nothing else written, nothing left behind
+
+    def test_refusals_in_mystics_words(self):
+        cases = [("2", "That user is marked unavailable."),      # the caller's own node
+                 ("3", "No one is logged in on that node!"),     # no chat file
+                 ("4", "No one is logged in on that node!"),     # inactive
+                 ("5", "No one is logged in on that node!"),     # invisible
+                 ("6", "Sorry, this user is marked as unavailable."),
+                 ("7", "Sorry, this user is marked as unavailable.")]  # in chat
+        for digit, line in cases:
+            with self.subTest(node=digit):
+                board = MysticBoard(os.path.join(self.tmp, "n" + digit), CHATS)
+                before = snapshot(board.root)
+                door = self.start_at_prompt(board)
+                door.send(digit.encode() + b"\r")
+                door.wait_for_text(line, row=23, col=15)
+                door.send(b" ")
+                self.assertExit(door, 0)
+                self.assertEqual(snapshot(board.root), before)
+
+
+class MysticSetUp(DoorTestCase):
+
+    def lkpcheck(self, board):
+        p = subprocess.run(lkp_harness.lkpcheck_argv([str(board.config_path)]),
+                           cwd=board.door_dir, env=board.environment(), capture_output=True,
+                           timeout=10)
+        return p.stdout.decode("latin-1")
+
+    def test_refused_boards(self):
+        board = MysticBoard(os.path.join(self.tmp, "board"), CHATS)
+        dat = board.mystic / "mystic.dat"
+        good = dat.read_bytes()
+        cases = [
+            ("Mystic\n\n", good,
+             "Line 2 of your LKHOST.CFG must name the Mystic root (where mystic.dat is)!"),
+            ("Mystic\n%s\n" % self.tmp, good,
+             "There is no readable Mystic %s/mystic.dat (line 2 of your LKHOST.CFG)!" % self.tmp),
+            ("Mystic\n%s\n" % board.mystic, b"\x081.12 A48" + good[9:],
+             "Mystic's %s is of data version \"1.12 A48\": the door reads Mystic 1.10's layout "
+             "(data version 1.10 A11, 5282 bytes) only!" % dat),
+            ("Mystic\n%s\n" % board.mystic, good[:5120],
+             "Mystic's %s is 5120 bytes long: the door reads Mystic 1.10's layout (data "
+             "version 1.10 A11, 5282 bytes) only!" % dat),
+        ]
+        for lkhost, mystic_dat, line in cases:
+            with self.subTest(line=line):
+                board.put(board.door_dir / "LKHOST.CFG", lkhost)
+                dat.write_bytes(mystic_dat)
+                status, out = board.run_plain()
+                self.assertEqual(status, 1)
+                self.assertEqual(out.decode().split("\n")[:2], ["Error!", line])
+                self.assertIn('the door stops with "%s" (errorlevel 1)' % line,
+                              self.lkpcheck(board))
+
+    def test_lkpcheck_reads_the_board_as_the_door(self):
+        board = MysticBoard(os.path.join(self.tmp, "board"), CHATS)
+        report = self.lkpcheck(board)
+        for text in ['data version "1.10 A11" (Mystic 1.10 A11 to A38)',
+                     "node count: 7 (inetTNNodes, the telnet nodes)",
+                     'node 1: active yes, name "Sam Sysop", action "Reading messages"',
+                     "node 3: no %s/chat3.dat (nobody on the node)" % board.data,
+                     'a page is refused: "That user is marked unavailable."',
+                     'a page is refused: "Sorry, this user is marked as unavailable."']:
+            self.assertIn(text, report)
+
+
+if __name__ == "__main__":
+    unittest.main()
