@@ -11,7 +11,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr int kReadAttempts = 20;
+constexpr int kReadAttempts = 10;  // the host rewrites the file in microseconds
 constexpr milliseconds kRetryPause{2};
 constexpr milliseconds kSteadyGap{2};
 
