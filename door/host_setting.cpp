@@ -67,7 +67,8 @@ HostSettingRead LoadHostSetting() {
       case HostKind::kWwiv:
         return Refusal("Line 2 of your LKHOST.CFG must name the WWIV board's directory!");
       case HostKind::kMystic:
-        return Refusal("Line 2 of your LKHOST.CFG must name the Mystic root (where mystic.dat is)!");
+        return Refusal(
+            "Line 2 of your LKHOST.CFG must name the Mystic root (where mystic.dat is)!");
     }
   }
   return setting;

@@ -190,17 +190,18 @@ void CheckMystic(Report& report, const door::HostSetting& setting, door::NodeSou
   if (!read.board) return;
   const auto& board = *read.board;
   report.Section("Mystic board");
-  report.Info("mystic.dat: " + Found(bbsdata::MysticConfigPath(board.rootDir)) +
-              ", data version " + Quoted(read.version) + " (Mystic 1.10 A11 to A38)");
+  report.Info("mystic.dat: " + Found(bbsdata::MysticConfigPath(board.rootDir)) + ", data version " +
+              Quoted(read.version) + " (Mystic 1.10 A11 to A38)");
   report.Info("BBSName: " + Quoted(board.name) + " (shown when the configuration and drop " +
               "file give no SystemName)");
-  report.Info("node count: " + std::to_string(board.nodeCount) + " (inetTNNodes, the telnet nodes)");
+  report.Info("node count: " + std::to_string(board.nodeCount) +
+              " (inetTNNodes, the telnet nodes)");
   if (board.nodeCount == 0) {
     report.Warning("mystic.dat gives no telnet nodes: the door shows node 1's row only and pages " +
                    std::string("nobody; set the number of telnet nodes in Mystic's configuration"));
   }
-  for (const auto& [label, dir] : {std::pair{"SystemPath", board.systemPath},
-                                   std::pair{"DataPath", board.dataPath}}) {
+  for (const auto& [label, dir] :
+       {std::pair{"SystemPath", board.systemPath}, std::pair{"DataPath", board.dataPath}}) {
     report.Info(std::string(label) + ": " + Where(dir) + (IsDirectory(dir) ? "" : " (not found)"));
     if (!IsDirectory(dir)) {
       report.Warning(std::string("Mystic's ") + label + " " + Where(dir) + " was not found: " +

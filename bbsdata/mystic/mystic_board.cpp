@@ -51,7 +51,8 @@ MysticBoardRead ParseMysticConfig(std::string_view rootDir, std::string_view byt
   }
   MysticBoard board;
   board.rootDir = WithSeparator(rootDir);
-  board.systemPath = WithSeparator(Below(board.rootDir, config->Text(MysticConfigField::kSystemPath)));
+  board.systemPath =
+      WithSeparator(Below(board.rootDir, config->Text(MysticConfigField::kSystemPath)));
   board.dataPath = WithSeparator(Below(board.rootDir, config->Text(MysticConfigField::kDataPath)));
   board.name = config->Text(MysticConfigField::kBbsName);
   board.nodeCount = static_cast<int>(config->Number(MysticConfigField::kTelnetNodes));
@@ -80,8 +81,8 @@ std::string MysticBoardProblemText(const MysticBoardRead& read, std::string_view
     case MysticBoardProblem::kUnreadable:
       return "There is no readable Mystic " + path + " (line 2 of your LKHOST.CFG)!";
     case MysticBoardProblem::kOtherVersion:
-      return "Mystic's " + path + " is of data version \"" + Printable(read.version) + "\": " +
-             known + " only!";
+      return "Mystic's " + path + " is of data version \"" + Printable(read.version) +
+             "\": " + known + " only!";
     case MysticBoardProblem::kOtherSize:
       return "Mystic's " + path + " is " + std::to_string(read.size) + " bytes long: " + known +
              " only!";

@@ -47,7 +47,10 @@ TEST(MysticRecords, TextsAreShortStrings) {
   ASSERT_EQ(bytes.size(), kMysticChatBytes);
   // A length byte, the characters, zeros behind them up to the next field.
   const auto& name = kMysticChatLayout[static_cast<int>(MysticChatField::kName)];
-  EXPECT_EQ(bytes.substr(name.offset, name.Bytes()), "\x05" "Alice" + std::string(25, '\0'));
+  EXPECT_EQ(bytes.substr(name.offset, name.Bytes()),
+            "\x05"
+            "Alice" +
+                std::string(25, '\0'));
   EXPECT_EQ(*DecodeMysticChat(bytes), chat);
   EXPECT_FALSE(DecodeMysticChat(bytes.substr(0, kMysticChatBytes - 1)));
 
@@ -85,7 +88,8 @@ TEST(MysticBoard, ReadsOnlyTheKnownLayout) {
     EXPECT_EQ(read.board.has_value(), c.problem == MysticBoardProblem::kNone);
     const std::string line = MysticBoardProblemText(read, "/m");
     EXPECT_NE(line.find(c.says), std::string::npos) << line;
-    if (c.problem == MysticBoardProblem::kOtherVersion || c.problem == MysticBoardProblem::kOtherSize) {
+    if (c.problem == MysticBoardProblem::kOtherVersion ||
+        c.problem == MysticBoardProblem::kOtherSize) {
       EXPECT_NE(line.find("1.10 A11, 5282 bytes"), std::string::npos) << line;
     }
   }
@@ -103,8 +107,8 @@ class MysticTree : public ::testing::Test {
   MysticTree() {
     MakeDir(dir / "data");
     MakeDir(dir / "temp2");
-    WriteFile(dir / "mystic.dat", EncodeMysticConfig(Config("1.10 A11", dir.path() + "/",
-                                                            dir.path() + "/data/", 3)));
+    WriteFile(dir / "mystic.dat",
+              EncodeMysticConfig(Config("1.10 A11", dir.path() + "/", dir.path() + "/data/", 3)));
     board = *LoadMysticBoard(dir.path()).board;
   }
   TempDir dir;

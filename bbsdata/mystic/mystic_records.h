@@ -21,7 +21,14 @@ constexpr std::size_t kMysticConfigBytes = 5282;
 constexpr std::size_t kMysticChatBytes = 117;
 constexpr std::size_t kMysticNodeMessageBytes = 316;
 
-enum class MysticConfigField { kDataChanged, kSystemPath, kDataPath, kBbsName, kTelnetNodes, kCount };
+enum class MysticConfigField {
+  kDataChanged,
+  kSystemPath,
+  kDataPath,
+  kBbsName,
+  kTelnetNodes,
+  kCount
+};
 
 inline constexpr PascalPlace<MysticConfigField> kMysticConfigLayout[] = {
     {MysticConfigField::kDataChanged, 0, PascalForm::kText, 8, "DataChanged"},

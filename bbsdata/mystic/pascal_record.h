@@ -89,7 +89,8 @@ class PascalRecord {
   void EncodeInto(std::string& bytes, const PascalPlace<Field> (&layout)[N]) const {
     for (const auto& place : layout) {
       if (place.form == PascalForm::kText) {
-        const std::string_view text = std::string_view(texts_[Index(place.field)]).substr(0, place.size);
+        const std::string_view text =
+            std::string_view(texts_[Index(place.field)]).substr(0, place.size);
         bytes[place.offset] = static_cast<char>(text.size());
         bytes.replace(place.offset + 1, place.size, std::string(place.size, '\0'));
         bytes.replace(place.offset + 1, text.size(), text);

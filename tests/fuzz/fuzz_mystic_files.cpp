@@ -43,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto read = bbsdata::ParseMysticConfig(dir, config);
   if (read.board) {
-    fuzz::Check(config.size() == bbsdata::kMysticConfigBytes &&
-                    read.version == bbsdata::kMysticDataVersion,
-                "a board taken from another layout");
+    fuzz::Check(
+        config.size() == bbsdata::kMysticConfigBytes && read.version == bbsdata::kMysticDataVersion,
+        "a board taken from another layout");
     for (const auto* path : {&read.board->systemPath, &read.board->dataPath}) {
       fuzz::Check(path->starts_with(dir) || path->starts_with("/") || path->starts_with("\\"),
                   "a path outside every root");
@@ -68,8 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "the record differs from its bytes");
     fuzz::Check(reading.chat.Name().size() <= 30 && reading.chat.Action().size() <= 40,
                 "a text longer than its field");
-    fuzz::Check(*bbsdata::DecodeMysticChat(bbsdata::EncodeMysticChat(reading.chat)) ==
-                    reading.chat,
+    fuzz::Check(*bbsdata::DecodeMysticChat(bbsdata::EncodeMysticChat(reading.chat)) == reading.chat,
                 "the record does not read back");
   } else {
     fuzz::Check(chatBytes.size() < bbsdata::kMysticChatBytes, "a whole record was not taken");
