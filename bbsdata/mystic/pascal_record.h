@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "bbsdata/record_layout.h"
+
 namespace bbsdata {
 
 enum class PascalForm : std::uint8_t {
@@ -74,11 +76,7 @@ class PascalRecord {
         record.texts_[Index(place.field)] = std::string(bytes.substr(place.offset + 1, length));
         continue;
       }
-      std::uint32_t value = 0;
-      for (std::size_t i = place.size; i-- > 0;) {
-        value = value << 8 | static_cast<std::uint8_t>(bytes[place.offset + i]);
-      }
-      record.numbers_[Index(place.field)] = value;
+      record.numbers_[Index(place.field)] = ReadLittleEndian(bytes, place.offset, place.size);
     }
     return record;
   }
@@ -96,11 +94,7 @@ class PascalRecord {
         bytes.replace(place.offset + 1, text.size(), text);
         continue;
       }
-      std::uint32_t value = numbers_[Index(place.field)];
-      for (std::size_t i = 0; i < place.size; ++i) {
-        bytes[place.offset + i] = static_cast<char>(value & 0xFF);
-        value >>= 8;
-      }
+      WriteLittleEndian(bytes, place.offset, place.size, numbers_[Index(place.field)]);
     }
   }
 
