@@ -6,6 +6,7 @@ laid out by the door's own record tables (hosts_trees.mystic_layout), which
 Free Pascal's layout of the host's records checks (tests/mystic)."""
 
 import os
+import shutil
 import subprocess
 import unittest
 
@@ -137,6 +138,11 @@ class MysticSetUp(DoorTestCase):
                      'a page is refused: "That user is marked unavailable."',
                      'a page is refused: "Sorry, this user is marked as unavailable."']:
             self.assertIn(text, report)
+        self.assertIn("The door would start. No problems found.", report)
+        # Mystic makes a node's temp directory when the node starts.
+        shutil.rmtree(board.mystic / "temp1")
+        self.assertIn("WARNING: node 1: its temp directory %s/temp1 was not found: pages to it "
+                      "fail" % board.mystic, self.lkpcheck(board))
 
 
 if __name__ == "__main__":
