@@ -261,9 +261,19 @@ void CheckMystic(Report& report, const door::HostSetting& setting, door::NodeSou
                   YesNo(c.Invisible()) + ", available " + YesNo(c.Available()) + ", in chat " +
                   YesNo(c.InChat()));
       const std::string temp = bbsdata::Below(board.systemPath, "temp" + std::to_string(node));
+      const std::string waiting = board.MessagePath(node);
       if (c.Active() && !IsDirectory(temp)) {
         report.Warning(label + ": its temp directory " + Where(temp) + " was not found: pages " +
                        "to it fail; Mystic makes it when the node starts");
+      } else if (platform::FileSize(waiting)) {
+        if (!MayWrite(waiting, W_OK)) {
+          report.Warning(Where(waiting) + " is not writable for " + CurrentUser() +
+                         ": pages to node " + std::to_string(node) + " fail; " +
+                         GroupFix("the file", "660"));
+        }
+      } else if (c.Active() && !MayWrite(temp, W_OK | X_OK)) {
+        report.Warning(label + ": its temp directory " + Where(temp) + " is not writable for " +
+                       CurrentUser() + ": pages to it fail; " + GroupFix("the directory", "2770"));
       }
     }
     if (node <= door::kShownNodes) Rows(report, source, node);

@@ -144,6 +144,31 @@ class MysticSetUp(DoorTestCase):
         self.assertIn("WARNING: node 1: its temp directory %s/temp1 was not found: pages to it "
                       "fail" % board.mystic, self.lkpcheck(board))
 
+    def test_lkpcheck_says_what_to_fix_in_the_access(self):
+        board = MysticBoard(os.path.join(self.tmp, "access"), CHATS)
+        waiting = board.put(board.mystic / "temp6" / "chat.tmp", b"")
+        if os.geteuid() == 0:
+            # Readable by all, writable by the owner only: another user may
+            # not leave a page.
+            os.chmod(board.root.parent, 0o755)
+            for path in [board.root] + list(board.root.rglob("*")):
+                os.chmod(path, 0o755 if path.is_dir() else 0o644)
+            args = ["--as", "nobody", str(board.config_path)]
+        else:
+            os.chmod(waiting, 0o444)
+            os.chmod(board.mystic / "temp1", 0o555)
+            self.addCleanup(os.chmod, board.mystic / "temp1", 0o755)
+            args = [str(board.config_path)]
+        p = subprocess.run(lkp_harness.lkpcheck_argv(args), cwd=board.door_dir,
+                           env=board.environment(), capture_output=True, timeout=30)
+        problems = [line.strip() for line in
+                    p.stdout.decode("latin-1").split("\nSummary\n")[1].splitlines()
+                    if line.strip().startswith("WARNING:")]
+        for words in (("node 1: its temp directory", "is not writable for", "chmod"),
+                      ("temp6/chat.tmp is not writable for", "pages to node 6 fail")):
+            self.assertTrue(any(all(w in line for w in words) for line in problems),
+                            "%s\n%s" % (words, problems))
+
 
 if __name__ == "__main__":
     unittest.main()
