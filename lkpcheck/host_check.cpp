@@ -61,7 +61,8 @@ void Rows(Report& report, door::NodeSource& source, int node) {
   report.Info(refusal ? "  a page is refused: " + Quoted(*refusal) : "  a page is accepted");
 }
 
-void CheckSynchronet(Report& report, const door::HostSetting& setting, door::NodeSource& source) {
+void CheckSynchronet(Report& report, const door::HostSetting& setting, door::NodeSource& source,
+                     int ownNode, HostNodes& nodes) {
   const auto board = bbsdata::LoadSbbsBoard(setting.directory);
   if (!board) return;  // the door's own opening said why
   report.Section("Synchronet board");
@@ -110,6 +111,12 @@ void CheckSynchronet(Report& report, const door::HostSetting& setting, door::Nod
       continue;
     } else {
       const auto& r = reading.record;
+      if (node == ownNode) {
+        nodes.onNode = NodeCaller{r.InUse() && r.UserOn() != 0
+                                      ? bbsdata::SbbsUserName(board->dataDir, r.UserOn())
+                                      : std::string(),
+                                  "record in node.dab"};
+      }
       report.Info(
           label + ": status " + std::string(bbsdata::SbbsStatusName(r[SbbsNodeField::kStatus])) +
           ", user " + Number(r.UserOn()) + " " +
@@ -150,7 +157,8 @@ void CheckSynchronet(Report& report, const door::HostSetting& setting, door::Nod
   }
 }
 
-void CheckWwiv(Report& report, const door::HostSetting& setting, door::NodeSource& source) {
+void CheckWwiv(Report& report, const door::HostSetting& setting, door::NodeSource& source,
+               int ownNode, HostNodes& nodes) {
   const auto board = bbsdata::LoadWwivBoard(setting.directory);
   if (!board) return;
   report.Section("WWIV board");
@@ -178,6 +186,13 @@ void CheckWwiv(Report& report, const door::HostSetting& setting, door::NodeSourc
       continue;
     }
     const auto& r = reading.record;
+    if (n == ownNode) {
+      nodes.onNode = NodeCaller{
+          r.Online() && r.User() != 0
+              ? bbsdata::WwivProperName(bbsdata::WwivUserHandle(board->dataDir, r.User()))
+              : std::string(),
+          "record in instance.dat"};
+    }
     report.Info(label + ": user " + Number(r.User()) + " " +
                 Quoted(bbsdata::WwivProperName(bbsdata::WwivUserHandle(board->dataDir, r.User()))) +
                 ", flags " + bbsdata::WwivFlagNames(r.Flags()) + ", location " + Number(r.Loc()) +
@@ -220,7 +235,8 @@ std::string YesNo(bool value) {
   return value ? "yes" : "no";
 }
 
-void CheckMystic(Report& report, const door::HostSetting& setting, door::NodeSource& source) {
+void CheckMystic(Report& report, const door::HostSetting& setting, door::NodeSource& source,
+                 int ownNode, HostNodes& nodes) {
   const auto read = bbsdata::LoadMysticBoard(setting.directory);
   if (!read.board) return;
   const auto& board = *read.board;
@@ -255,6 +271,10 @@ void CheckMystic(Report& report, const door::HostSetting& setting, door::NodeSou
                      "nothing; make it readable by the door's user");
     } else {
       const auto& c = reading.chat;
+      if (node == ownNode) {
+        nodes.onNode = NodeCaller{c.Active() ? bbsdata::MysticStripPipes(c.Name()) : std::string(),
+                                  "chat" + std::to_string(node) + ".dat"};
+      }
       report.Info(label + ": active " + YesNo(c.Active()) + ", name " +
                   Quoted(bbsdata::MysticStripPipes(c.Name())) + ", action " +
                   Quoted(bbsdata::MysticStripPipes(c.Action())) + ", invisible " +
@@ -290,8 +310,9 @@ bool UsesHost() {
   return platform::TypeOf("LKHOST.CFG") != platform::FileType::kNone;
 }
 
-void CheckHost(Report& report, const doorenv::DoorContext& door) {
+HostNodes CheckHost(Report& report, const doorenv::DoorContext& door) {
   report.Section("LKHOST.CFG (host BBS)");
+  HostNodes nodes;
   const auto read = door::LoadHostSetting();
   if (const auto* refusal = std::get_if<door::HostSettingError>(&read)) {
     std::string message = refusal->message;
@@ -299,10 +320,10 @@ void CheckHost(Report& report, const doorenv::DoorContext& door) {
     report.Error("the door stops with \"" + message + "\" (errorlevel 1); line 1 names the host " +
                  "(Synchronet, WWIV or Mystic), line 2 its directory (Synchronet: ctrl; WWIV: " +
                  "the root; Mystic: the root holding mystic.dat)");
-    return;
+    return nodes;
   }
   const auto* setting = std::get_if<door::HostSetting>(&read);
-  if (!setting) return;
+  if (!setting) return nodes;
   report.Info("host: " + std::string(door::HostName(setting->kind)) + ", directory " +
               Where(setting->directory));
   report.Info("LKNODES.CFG, LKACTION.CFG, SYSDAT1.DAT, SYSDAT2.DAT and USERS.DAT are not read");
@@ -310,22 +331,24 @@ void CheckHost(Report& report, const doorenv::DoorContext& door) {
   auto source = door::OpenHostSource(*setting, error);
   if (!source) {
     report.Error("the door stops with \"" + error + "\" (errorlevel 1); " + OpenFix(*setting));
-    return;
+    return nodes;
   }
   source->SetCaller({door.Node, door.UserName.Str(), door.Alias.Str(), door.UserNumber});
   report.Info("rows shown: nodes 1 to " +
               std::to_string(door::ShownNodeCount(source->NodeCount())));
+  nodes.nodeCount = source->NodeCount();
   switch (setting->kind) {
     case door::HostKind::kSynchronet:
-      CheckSynchronet(report, *setting, *source);
+      CheckSynchronet(report, *setting, *source, door.Node, nodes);
       break;
     case door::HostKind::kWwiv:
-      CheckWwiv(report, *setting, *source);
+      CheckWwiv(report, *setting, *source, door.Node, nodes);
       break;
     case door::HostKind::kMystic:
-      CheckMystic(report, *setting, *source);
+      CheckMystic(report, *setting, *source, door.Node, nodes);
       break;
   }
+  return nodes;
 }
 
 }  // namespace lkpcheck

@@ -144,6 +144,24 @@ class MysticSetUp(DoorTestCase):
         self.assertIn("WARNING: node 1: its temp directory %s/temp1 was not found: pages to it "
                       "fail" % board.mystic, self.lkpcheck(board))
 
+    def test_lkpcheck_catches_the_node_left_out(self):
+        # Mystic's DD writes DORINFO1.DEF, which has no node: without --node %3
+        # the door would run as node 1, whose caller is someone else.
+        board = MysticBoard(os.path.join(self.tmp, "dd"), CHATS)
+        os.remove(board.bbs_dir / "DOOR32.SYS")
+        board.config(lines=["BBSDir %s" % board.bbs_dir])
+        board.dorinfo(system=SYSTEM, lines=[SYSTEM, "SAM", "SYSOP", "COM1", "38400 BAUD,N,8,1",
+                                            "0", "Alice", "", "Springfield", "1", "20", "45",
+                                            "-1"])
+        report = self.lkpcheck(board)
+        self.assertIn("node 1's chat1.dat says \"Sam Sysop\" is on it", report)
+        self.assertIn("--node N", report)
+        # The same with the node given: nothing to warn of.
+        p = subprocess.run(lkp_harness.lkpcheck_argv(["--node", "2", str(board.config_path)]),
+                           cwd=board.door_dir, env=board.environment(), capture_output=True,
+                           timeout=10)
+        self.assertIn("The door would start. No problems found.", p.stdout.decode("latin-1"))
+
     def test_lkpcheck_says_what_to_fix_in_the_access(self):
         board = MysticBoard(os.path.join(self.tmp, "access"), CHATS)
         waiting = board.put(board.mystic / "temp6" / "chat.tmp", b"")
