@@ -79,9 +79,13 @@ sanitize:
 # The programs, their manual pages and the commented sample files under
 # PREFIX: bin/, share/man/man1/, share/doc/lookabout/examples/.
 PREFIX ?= /usr/local
-.PHONY: install
+.PHONY: install uninstall
 install: programs
 	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+# Removes what the last make install (with the same BUILD) installed.
+uninstall:
+	./tools/uninstall.sh $(BUILD)/install_manifest.txt
 
 # The node rows of eight callers logs of four shapes at 1, 64 and 256 MB per
 # log, side by side with ripgrep and the read floor, and the user-file
