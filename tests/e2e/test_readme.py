@@ -6,7 +6,6 @@ files must know."""
 
 import os
 import re
-import shutil
 import subprocess
 import unittest
 from pathlib import Path
@@ -74,21 +73,20 @@ class TryOut(DoorTestCase):
         door.wait_for_prompt()
         return door
 
-    def test_two_callers_page_each_other_and_the_screen_is_the_pictured_one(self):
-        alice = self.door(1)
-        alice.send(b"2\r")
-        alice.wait_for_text(MESSAGE_PROMPT, row=22, col=15)
-        alice.send(b"Lunch at noon?\r")
-        self.assertExit(alice, 0)
+    def page(self, door, node, message):
+        """Steps 7 and 8: a node's digit, Enter, the message, Enter; the door ends."""
+        door.send(b"%d\r" % node)
+        door.wait_for_text(MESSAGE_PROMPT, row=22, col=15)
+        door.send(message + b"\r")
+        self.assertExit(door, 0)
 
+    def test_two_callers_page_each_other_and_the_screen_is_the_pictured_one(self):
+        self.page(self.door(1), 2, b"Lunch at noon?")
         bob = self.door(2)
         bob.wait_for_text("Alice Adams says: Lunch at noon?", row=20)
         shown = [row_text(bob.screen, r) for r in range(1, ROWS + 1)]
         self.assertEqual(picture(), shown, "the README's picture is not the door's screen")
-        bob.send(b"1\r")
-        bob.wait_for_text(MESSAGE_PROMPT, row=22, col=15)
-        bob.send(b"Yes!\r")
-        self.assertExit(bob, 0)
+        self.page(bob, 1, b"Yes!")
 
         again = self.door(1)
         again.wait_for_text("Bob Baker says: Yes!", row=20)
