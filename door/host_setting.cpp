@@ -39,7 +39,15 @@ std::string FromHere(std::string directory) {
 }  // namespace
 
 std::string_view HostName(HostKind kind) {
-  return kind == HostKind::kSynchronet ? "Synchronet" : "WWIV";
+  switch (kind) {
+    case HostKind::kSynchronet:
+      return "Synchronet";
+    case HostKind::kWwiv:
+      return "WWIV";
+    case HostKind::kMystic:
+      return "Mystic";
+  }
+  return {};
 }
 
 HostSettingRead LoadHostSetting() {
@@ -56,17 +64,25 @@ HostSettingRead LoadHostSetting() {
     setting.kind = HostKind::kSynchronet;
   } else if (name == "WWIV") {
     setting.kind = HostKind::kWwiv;
+  } else if (name == "MYSTIC") {
+    setting.kind = HostKind::kMystic;
   } else {
-    return Refusal("Line 1 of your LKHOST.CFG must name the host: Synchronet or WWIV!");
+    return Refusal("Line 1 of your LKHOST.CFG must name the host: Synchronet, WWIV or Mystic!");
   }
   if (directory.size() == kLineBound - 1 && directory.back() != '\n') {
     return Refusal("Line 2 of your LKHOST.CFG is longer than 254 characters!");
   }
   setting.directory = TrimLineEnd(directory);
   if (setting.directory.empty()) {
-    return Refusal(setting.kind == HostKind::kSynchronet
-                       ? "Line 2 of your LKHOST.CFG must name Synchronet's ctrl directory!"
-                       : "Line 2 of your LKHOST.CFG must name the WWIV board's directory!");
+    switch (setting.kind) {
+      case HostKind::kSynchronet:
+        return Refusal("Line 2 of your LKHOST.CFG must name Synchronet's ctrl directory!");
+      case HostKind::kWwiv:
+        return Refusal("Line 2 of your LKHOST.CFG must name the WWIV board's directory!");
+      case HostKind::kMystic:
+        return Refusal(
+            "Line 2 of your LKHOST.CFG must name the Mystic root (where mystic.dat is)!");
+    }
   }
   setting.directory = FromHere(std::move(setting.directory));
   return setting;
