@@ -402,3 +402,35 @@ TEST(CallersLog, LatestFindingsComeBeforeTheCheckForCtrlZ) {
 
 }  // namespace
 }  // namespace door
+
+namespace door {
+namespace {
+
+bool LosesMatchesAtTheEnd(std::uint64_t end, std::size_t size) {
+  return end + 2 >= size;
+}
+
+TEST(CallersLog, ALibraryFailingItsCheckGivesWayToEveryLine) {
+  const ActivityTable table = MakeTable({{"File Area", "Browsing"}, {"Download", "Downloading"}});
+  const ActivityMatcher faulty(table, ActivityMatcher::Search::kVectorscan, LosesMatchesAtTheEnd);
+  const ActivityMatcher sound(table);
+  EXPECT_TRUE(faulty.Candidates().FailedCheck());
+  EXPECT_EQ(faulty.InUse(), ActivityMatcher::Search::kEveryLine);
+  EXPECT_EQ(sound.InUse(), ActivityMatcher::Search::kVectorscan);
+  EXPECT_NE(faulty.RulesHash(), sound.RulesHash());  // records of one do not serve the other
+  // Matches at the very end of the text, as the faulty library loses them.
+  for (const char* log : {"Ann logged on\r\nFile Area\r\nDownload", "Bo logged\nDownload\n",
+                          "x\r\nFile Area\r\n Download\r\n"}) {
+    const platform::MemoryFile file(log);
+    const auto found = ScanCallersLog(file, faulty);
+    ASSERT_TRUE(found) << log;
+    EXPECT_EQ(found->activity, "Downloading") << log;
+    const auto same = ScanCallersLog(file, sound);
+    ASSERT_TRUE(same) << log;
+    EXPECT_EQ(found->name, same->name) << log;
+    EXPECT_EQ(found->activity, same->activity) << log;
+  }
+}
+
+}  // namespace
+}  // namespace door

@@ -106,28 +106,29 @@ bool LiteralSearch::PassesKnownAnswers(const std::vector<std::string>& literals)
   for (std::size_t id = 0; id < literals.size(); ++id) {
     const std::string& literal = literals[id];
     if (literal.empty()) continue;
-    // The literal at the very end, or one or two bytes before it, after
+    // The literal at the very end, and one or two bytes before it, after
     // filler of each length (and one length of its own per literal).
     for (std::size_t round = 0; round <= std::size(kFillerLengths); ++round) {
       const std::size_t filler =
           round < std::size(kFillerLengths) ? kFillerLengths[round] : (id * 37) % 509;
-      const std::size_t after = round % 3;
-      text.clear();
-      for (std::size_t i = 0; i < filler; ++i) text.push_back(FillerByte(i, id + round));
-      text += literal;
-      for (std::size_t i = 0; i < after; ++i) text.push_back(FillerByte(i, round));
-      const std::uint64_t want = filler + literal.size();
-      bool seen = false;
-      bool wrong = false;
-      const bool scanned = Scan(text, scratch, [&](unsigned hit, std::uint64_t end) {
-        if (hit == id && end == want) seen = true;
-        if (hit >= literals.size() || end < literals[hit].size() || end > text.size() ||
-            std::string_view(text).substr(end - literals[hit].size(), literals[hit].size()) !=
-                literals[hit]) {
-          wrong = true;
-        }
-      });
-      if (!scanned || !seen || wrong) return false;
+      for (const std::size_t after : {std::size_t{0}, 1 + round % 2}) {
+        text.clear();
+        for (std::size_t i = 0; i < filler; ++i) text.push_back(FillerByte(i, id + round));
+        text += literal;
+        for (std::size_t i = 0; i < after; ++i) text.push_back(FillerByte(i, round));
+        const std::uint64_t want = filler + literal.size();
+        bool seen = false;
+        bool wrong = false;
+        const bool scanned = Scan(text, scratch, [&](unsigned hit, std::uint64_t end) {
+          if (hit == id && end == want) seen = true;
+          if (hit >= literals.size() || end < literals[hit].size() || end > text.size() ||
+              std::string_view(text).substr(end - literals[hit].size(), literals[hit].size()) !=
+                  literals[hit]) {
+            wrong = true;
+          }
+        });
+        if (!scanned || !seen || wrong) return false;
+      }
     }
   }
   return true;
