@@ -4,6 +4,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/environment.h"
+#include "platform/file_info.h"
 #include "platform/own_files.h"
 
 namespace door {
@@ -32,8 +33,9 @@ std::string ScanStateStore::InUserCache() {
   return {};
 }
 
-std::optional<ScanStateStore> ScanStateStore::At(const std::string& dir) {
+std::optional<ScanStateStore> ScanStateStore::At(const std::string& dir, bool make) {
   if (dir.empty()) return std::nullopt;
+  if (!make && platform::TypeOf(dir) != platform::FileType::kDirectory) return std::nullopt;
   const auto own = platform::OwnDirectory(dir);
   if (!own) return std::nullopt;
   ScanStateStore store(*own);
@@ -41,10 +43,10 @@ std::optional<ScanStateStore> ScanStateStore::At(const std::string& dir) {
   return store;
 }
 
-std::optional<ScanStateStore> ScanStateStore::ForDoor(std::string_view configFile) {
+std::optional<ScanStateStore> ScanStateStore::ForDoor(std::string_view configFile, bool make) {
   if (TurnedOff()) return std::nullopt;
-  if (auto beside = At(BesideConfig(configFile))) return beside;
-  return At(InUserCache());
+  if (auto beside = At(BesideConfig(configFile), make)) return beside;
+  return At(InUserCache(), make);
 }
 
 std::string ScanStateStore::RecordName(std::string_view logPath) const {

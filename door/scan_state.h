@@ -20,16 +20,17 @@ class ScanStateStore {
  public:
   // The store of a door started with this configuration file (a DOS-style
   // path); nothing when the state is turned off or no directory qualifies.
-  static std::optional<ScanStateStore> ForDoor(std::string_view configFile);
+  // Without `make`, only a directory that is already there is taken.
+  static std::optional<ScanStateStore> ForDoor(std::string_view configFile, bool make = true);
   // Where ForDoor would look first, and second (for reports).
   static std::string BesideConfig(std::string_view configFile);
   static std::string InUserCache();
   // True when LKP_NO_STATE asks for no state.
   static bool TurnedOff();
 
-  // A store in the directory (a host path, made when absent); nothing when
-  // it does not qualify.
-  static std::optional<ScanStateStore> At(const std::string& dir);
+  // A store in the directory (a host path, made when absent unless not
+  // `make`); nothing when it does not qualify.
+  static std::optional<ScanStateStore> At(const std::string& dir, bool make = true);
 
   const std::string& Dir() const { return dir_; }
 

@@ -16,6 +16,7 @@
 #include "lkpcheck/page_check.h"
 #include "lkpcheck/report.h"
 #include "lkpcheck/run_as.h"
+#include "lkpcheck/scan_state_check.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/tcp_connect.h"
@@ -138,7 +139,10 @@ CheckResult RunCheck(const door::DoorOptions& options, std::string_view asUser) 
     CheckPages(report, (*nodes)[0], door->Node, locator.NodeCount);
     CheckSharedMount(report, "the page directory", std::string((*nodes)[0].View()) + "\\MWORK");
   }
-  if (nodes && activities) CheckNodes(report, *nodes, *activities, locator);
+  if (nodes && activities) {
+    CheckNodes(report, *nodes, *activities, locator);
+    CheckScanState(report, *options.configFile, *nodes, *activities, locator);
+  }
   return {report.Errors() > 0 ? kDoorWouldNotStart : kDoorWouldStart, report.Text()};
 }
 
