@@ -65,12 +65,15 @@ std::optional<std::uint64_t> AfterLastLineFeed(const platform::ByteSource& log, 
                                                std::uint64_t end, std::size_t window,
                                                const StopRequested& stop) {
   const std::uint64_t floor = std::max(from, end - std::min(end, kLastLineReach));
-  std::vector<char> buffer(
-      static_cast<std::size_t>(std::clamp<std::uint64_t>(end - floor, 1, window)));
+  // Small reads first: the last line is short, and on a cold cache each
+  // read is a trip to the disk.
+  std::size_t step = std::min<std::size_t>(window, kKeySpan);
+  std::vector<char> buffer;
   for (std::uint64_t at = end; at > floor;) {
     if (stop && stop()) return std::nullopt;
-    const std::uint64_t begin = at - std::min<std::uint64_t>(at - floor, buffer.size());
+    const std::uint64_t begin = at - std::min<std::uint64_t>(at - floor, step);
     const auto length = static_cast<std::size_t>(at - begin);
+    buffer.resize(length);
     if (log.ReadAt(begin, std::span(buffer.data(), length)) !=
         static_cast<std::ptrdiff_t>(length)) {
       return std::nullopt;
@@ -79,6 +82,7 @@ std::optional<std::uint64_t> AfterLastLineFeed(const platform::ByteSource& log, 
       return begin + static_cast<std::uint64_t>(static_cast<const char*>(lf) - buffer.data()) + 1;
     }
     at = begin;
+    step = std::min(window, step * 2);
   }
   return from;
 }

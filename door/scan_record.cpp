@@ -96,8 +96,10 @@ std::optional<ScanRecord> DecodeScanRecord(std::string_view bytes) {
   const auto name = in.Text(static_cast<std::size_t>(*nameLength));
   if (!name || !in.Done()) return std::nullopt;
   if (!(*flags & kHasName) && !name->empty()) return std::nullopt;
-  // The remembered text ends before the offset.
+  // The remembered text ends before the offset; before offset 0 nothing
+  // can have been found.
   if ((*flags & kHasCtrlZ) && *ctrlZ >= r.offset) return std::nullopt;
+  if (r.offset == 0 && *flags != 0) return std::nullopt;
   r.fullScanAt = static_cast<std::int64_t>(*at);
   if (*flags & kHasName) r.found.name = std::string(*name);
   if (*flags & kHasActivity) r.found.activity = static_cast<std::size_t>(*activity);
