@@ -158,19 +158,20 @@ std::optional<ScanOutcome> ScanFromRecord(const platform::ByteSource& log, LogId
   LogFindings upToLast = base;
   if (!base.ctrlZ && start < *lastLine) {
     const Slice middle(log, start, *lastLine - start);
-    // The early findings of the middle, as the whole log would show them.
+    // What the latest lines say, told early as ScanCallersLog tells it:
+    // the last line's name wins, and the remembered one stands in for none.
     const OnLatestFindings early = [&](const CallerFindings& shown) {
-      if (!onLatest) return;
-      LogFindings part;
-      if (!shown.name.empty()) part.name = shown.name;
-      const CallerFindings whole =
-          Shown(Combine(Combine(base, part, start), last, *lastLine), matcher.Table());
-      onLatest({last.name            ? whole.name
-                : shown.name.empty() ? whole.name
-                                     : shown.name,
-                whole.activity});
+      CallerFindings latest = shown;
+      if (last.name) {
+        latest.name = *last.name;
+      } else if (shown.name.empty() && base.name) {
+        latest.name = *base.name;
+      }
+      if (last.activity) latest.activity = Shown(last, matcher.Table()).activity;
+      onLatest(latest);
     };
-    const auto found = ScanLogFindings(middle, matcher, window, early, stop);
+    const auto found =
+        ScanLogFindings(middle, matcher, window, onLatest ? early : OnLatestFindings{}, stop);
     if (!found) return std::nullopt;
     upToLast = Combine(base, *found, start);
   }
