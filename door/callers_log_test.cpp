@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "door/test_tables.h"
 #include "platform/memory_file.h"
 #include "platform/test_support.h"
 #include "platform/text_reader.h"
@@ -15,15 +16,7 @@ namespace {
 using platform::test::TempDir;
 using platform::test::WriteFile;
 
-ActivityTable MakeTable(std::initializer_list<std::pair<const char*, const char*>> rows) {
-  ActivityTable table;
-  for (const auto& [pattern, activity] : rows) {
-    table.entries[table.count].pattern = pattern;
-    table.entries[table.count].activity = activity;
-    ++table.count;
-  }
-  return table;
-}
+using test::MakeTable;
 
 // The plain way: every piece of the log from its start, later pieces
 // overwriting what earlier ones set.

@@ -6,20 +6,13 @@
 #include <string>
 
 #include "door/scan_record.h"
+#include "door/test_tables.h"
 #include "platform/memory_file.h"
 
 namespace door {
 namespace {
 
-ActivityTable TableOf(std::initializer_list<std::pair<const char*, const char*>> entries) {
-  ActivityTable table;
-  for (const auto& [pattern, activity] : entries) {
-    table.entries[table.count].pattern = pattern;
-    table.entries[table.count].activity = activity;
-    ++table.count;
-  }
-  return table;
-}
+using test::MakeTable;
 
 // Bytes that make the rules' edges likely: log-on words, patterns split by
 // carriage returns, line ends of both kinds, a rare Ctrl-Z, long lines.
@@ -80,8 +73,8 @@ void ExpectLikeFullScan(const Log& log, const ActivityMatcher& matcher,
 
 TEST(IncrementalScan, EveryChangeOfTheLogGivesTheRowsOfAFullScan) {
   const ActivityTable tables[] = {
-      TableOf({{"chat", "Chatting"}, {"file", "Files"}, {"at", ""}, {"mail", "Mail"}}),
-      TableOf({{"mail", "Reading"}, {"Bob", "Bobbing"}, {"x\n", "Ex"}}),
+      MakeTable({{"chat", "Chatting"}, {"file", "Files"}, {"at", ""}, {"mail", "Mail"}}),
+      MakeTable({{"mail", "Reading"}, {"Bob", "Bobbing"}, {"x\n", "Ex"}}),
   };
   const ActivityMatcher matchers[] = {
       ActivityMatcher(tables[0]), ActivityMatcher(tables[1]),
@@ -153,7 +146,7 @@ TEST(IncrementalScan, EveryChangeOfTheLogGivesTheRowsOfAFullScan) {
 }
 
 TEST(IncrementalScan, ScansOnlyFromTheRecordAndFromTheStartWhenItDoesNotFit) {
-  const ActivityTable table = TableOf({{"chat", "Chatting"}, {"mail", "Mail"}});
+  const ActivityTable table = MakeTable({{"chat", "Chatting"}, {"mail", "Mail"}});
   const ActivityMatcher matcher(table);
   const std::string head = "Ann logged on\r\nchat\r\nBob logged on\r\nmail\r\nhalf a li";
   platform::MemoryFile first(head);
@@ -193,13 +186,13 @@ TEST(IncrementalScan, ScansOnlyFromTheRecordAndFromTheStartWhenItDoesNotFit) {
     EXPECT_STREQ(outcome->whyFull, c.why) << c.what;
     EXPECT_EQ(outcome->found, ScanLogFindings(file, matcher)) << c.what;
   }
-  const ActivityTable other = TableOf({{"chat", "Chatting"}, {"mail", "Post"}});
+  const ActivityTable other = MakeTable({{"chat", "Chatting"}, {"mail", "Post"}});
   const ActivityMatcher otherMatcher(other);
   EXPECT_EQ(RecordMismatch(later, {7, 9}, otherMatcher, record), "the patterns or rules changed");
 }
 
 TEST(IncrementalScan, TheDailyScanFromTheStartSeesWhatTheKeyCannot) {
-  const ActivityTable table = TableOf({{"chat", "Chatting"}, {"mail", "Mail"}});
+  const ActivityTable table = MakeTable({{"chat", "Chatting"}, {"mail", "Mail"}});
   const ActivityMatcher matcher(table);
   std::string log = "Ann logged on\r\n";
   while (log.size() < 3 * kKeySpan) log += "chat\r\n";
