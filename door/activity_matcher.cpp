@@ -66,8 +66,9 @@ std::uint32_t PairKey(char a, char b) {
 ActivityMatcher::ActivityMatcher(const ActivityTable& table, Search search,
                                  LiteralSearch::Tamper tamper)
     : table_(table),
-      candidates_(CandidateLiterals(table, search), tamper),
-      rulesHash_(RulesHashOf(table, candidates_.Ready())),
+      literals_(CandidateLiterals(table, search)),
+      tamper_(tamper),
+      rulesHash_(RulesHashOf(table, search == Search::kVectorscan)),
       pairStart_(kPairs + 1, 0),
       bySingle_(256),
       pairBits_(kPairs / 64, 0) {
@@ -92,6 +93,11 @@ ActivityMatcher::ActivityMatcher(const ActivityTable& table, Search search,
     byPair_.push_back(index);
   }
   for (std::size_t key = 0; key < kPairs; ++key) pairStart_[key + 1] += pairStart_[key];
+}
+
+const LiteralSearch& ActivityMatcher::Candidates() const {
+  std::call_once(compiled_, [this] { candidates_.emplace(literals_, tamper_); });
+  return *candidates_;
 }
 
 std::optional<std::size_t> ActivityMatcher::LastMatch(std::string_view text) const {

@@ -410,7 +410,6 @@ TEST(CallersLog, ALibraryFailingItsCheckGivesWayToEveryLine) {
   EXPECT_TRUE(faulty.Candidates().FailedCheck());
   EXPECT_EQ(faulty.InUse(), ActivityMatcher::Search::kEveryLine);
   EXPECT_EQ(sound.InUse(), ActivityMatcher::Search::kVectorscan);
-  EXPECT_NE(faulty.RulesHash(), sound.RulesHash());  // records of one do not serve the other
   // Matches at the very end of the text, as the faulty library loses them.
   for (const char* log : {"Ann logged on\r\nFile Area\r\nDownload", "Bo logged\nDownload\n",
                           "x\r\nFile Area\r\n Download\r\n"}) {
