@@ -123,14 +123,18 @@ TEST(IncrementalScan, EveryChangeOfTheLogGivesTheRowsOfAFullScan) {
           table = (table + 1) % std::size(matchers);
           break;
         default:
-          if (record) {
+          if (record && random() % 2) {
             what = "record corrupted";
             std::string bytes = EncodeScanRecord(*record);
             bytes[random() % bytes.size()] ^= static_cast<char>(1 + random() % 255);
             record = DecodeScanRecord(bytes);
-            // A forged record that still decodes: another offset and findings.
-            if (random() % 2) {
-              record->offset = random() % (log.bytes.size() + 1);
+          } else if (record) {
+            // A forged record that still reads: another offset, another
+            // name. (One with the right key is as good as the door's own.)
+            what = "record forged";
+            const std::uint64_t offset = random() % (log.bytes.size() + 1);
+            if (offset != record->offset) {
+              record->offset = offset;
               record->found.name = "Forged";
             }
           }
@@ -188,7 +192,8 @@ TEST(IncrementalScan, ScansOnlyFromTheRecordAndFromTheStartWhenItDoesNotFit) {
   }
   const ActivityTable other = MakeTable({{"chat", "Chatting"}, {"mail", "Post"}});
   const ActivityMatcher otherMatcher(other);
-  EXPECT_EQ(RecordMismatch(later, {7, 9}, otherMatcher, record), "the patterns or rules changed");
+  EXPECT_STREQ(RecordMismatch(later, {7, 9}, otherMatcher, record).value_or(""),
+               "the patterns or rules changed");
 }
 
 TEST(IncrementalScan, TheDailyScanFromTheStartSeesWhatTheKeyCannot) {
