@@ -1,5 +1,7 @@
 #include "lkpcheck/host_check.h"
 
+#include <unistd.h>
+
 #include <variant>
 
 #include "bbsdata/host_files.h"
@@ -18,6 +20,8 @@
 #include "door/host_setting.h"
 #include "door/host_source.h"
 #include "door/screen_layout.h"
+#include "lkpcheck/run_as.h"
+#include "platform/dos_path.h"
 #include "platform/file_info.h"
 
 namespace lkpcheck {
@@ -34,6 +38,16 @@ std::string Found(std::string_view path) {
   return Where(path) + (size ? ", " + std::to_string(*size) + " bytes" : " (not found)");
 }
 
+// Whether the user lkpcheck runs as (the door's, with --as) may do this.
+bool MayWrite(std::string_view dosPath, int mode) {
+  return ::access(platform::HostPath(dosPath).c_str(), mode) == 0;
+}
+
+std::string GroupFix(std::string_view what, std::string_view mode) {
+  return "put the door's user in the board's group and give " + std::string(what) +
+         " that group with mode " + std::string(mode) + " (chgrp, chmod)";
+}
+
 std::string Number(std::uint32_t n) {
   return std::to_string(n);
 }
@@ -44,7 +58,8 @@ void Rows(Report& report, door::NodeSource& source, int node) {
   report.Info(refusal ? "  a page is refused: " + Quoted(*refusal) : "  a page is accepted");
 }
 
-void CheckSynchronet(Report& report, const door::HostSetting& setting, door::NodeSource& source) {
+void CheckSynchronet(Report& report, const door::HostSetting& setting, door::NodeSource& source,
+                     int ownNode, HostNodes& nodes) {
   const auto board = bbsdata::LoadSbbsBoard(setting.directory);
   if (!board) return;  // the door's own opening said why
   report.Section("Synchronet board");
@@ -93,6 +108,12 @@ void CheckSynchronet(Report& report, const door::HostSetting& setting, door::Nod
       continue;
     } else {
       const auto& r = reading.record;
+      if (node == ownNode) {
+        nodes.onNode = NodeCaller{r.InUse() && r.UserOn() != 0
+                                      ? bbsdata::SbbsUserName(board->dataDir, r.UserOn())
+                                      : std::string(),
+                                  "record in node.dab"};
+      }
       report.Info(
           label + ": status " + std::string(bbsdata::SbbsStatusName(r[SbbsNodeField::kStatus])) +
           ", user " + Number(r.UserOn()) + " " +
@@ -113,10 +134,28 @@ void CheckSynchronet(Report& report, const door::HostSetting& setting, door::Nod
   if (!IsDirectory(msgs)) {
     report.Warning("the node message directory " + Where(msgs) + " was not found: every page " +
                    "fails; create it (Synchronet keeps its node messages there)");
+  } else if (!MayWrite(msgs, W_OK | X_OK)) {
+    report.Warning("the node message directory " + Where(msgs) + " is not writable for " +
+                   CurrentUser() + ": pages to nodes without a waiting message fail; " +
+                   GroupFix("the directory", "2770"));
+  }
+  for (int node = 1; node <= board->NodeCount(); ++node) {
+    const std::string message = bbsdata::SbbsNodeMessagePath(board->dataDir, node);
+    if (platform::FileSize(message) && !MayWrite(message, W_OK)) {
+      report.Warning(Where(message) + " is not writable for " + CurrentUser() + ": pages to node " +
+                     std::to_string(node) + " fail; " + GroupFix("the file", "660"));
+    }
+  }
+  // The host looks at a node's messages only once its message bit is set.
+  if (platform::FileSize(dab) && !MayWrite(dab, R_OK | W_OK)) {
+    report.Warning("node.dab is not writable for " + CurrentUser() + ": no node can be told " +
+                   "of a page, so every page is refused as not delivered; " +
+                   GroupFix("node.dab", "660"));
   }
 }
 
-void CheckWwiv(Report& report, const door::HostSetting& setting, door::NodeSource& source) {
+void CheckWwiv(Report& report, const door::HostSetting& setting, door::NodeSource& source,
+               int ownNode, HostNodes& nodes) {
   const auto board = bbsdata::LoadWwivBoard(setting.directory);
   if (!board) return;
   report.Section("WWIV board");
@@ -144,6 +183,13 @@ void CheckWwiv(Report& report, const door::HostSetting& setting, door::NodeSourc
       continue;
     }
     const auto& r = reading.record;
+    if (n == ownNode) {
+      nodes.onNode = NodeCaller{
+          r.Online() && r.User() != 0
+              ? bbsdata::WwivProperName(bbsdata::WwivUserHandle(board->dataDir, r.User()))
+              : std::string(),
+          "record in instance.dat"};
+    }
     report.Info(label + ": user " + Number(r.User()) + " " +
                 Quoted(bbsdata::WwivProperName(bbsdata::WwivUserHandle(board->dataDir, r.User()))) +
                 ", flags " + bbsdata::WwivFlagNames(r.Flags()) + ", location " + Number(r.Loc()) +
@@ -154,6 +200,10 @@ void CheckWwiv(Report& report, const door::HostSetting& setting, door::NodeSourc
     if (!IsDirectory(scratch)) {
       report.Warning(label + ": its scratch directory " + Where(scratch) + " was not found: " +
                      "pages to it fail; WWIV makes it when the instance starts (or create it)");
+    } else if (!MayWrite(scratch, W_OK | X_OK)) {
+      report.Warning(label + ": its scratch directory " + Where(scratch) + " is not writable " +
+                     "for " + CurrentUser() + ": pages to it fail; " +
+                     GroupFix("the directory", "2770"));
     }
     if (n <= door::kShownNodes) Rows(report, source, n);
   }
@@ -165,18 +215,19 @@ bool UsesHost() {
   return platform::TypeOf("LKHOST.CFG") != platform::FileType::kNone;
 }
 
-void CheckHost(Report& report, const doorenv::DoorContext& door) {
+HostNodes CheckHost(Report& report, const doorenv::DoorContext& door) {
   report.Section("LKHOST.CFG (host BBS)");
+  HostNodes nodes;
   const auto read = door::LoadHostSetting();
   if (const auto* refusal = std::get_if<door::HostSettingError>(&read)) {
     std::string message = refusal->message;
     message.pop_back();
     report.Error("the door stops with \"" + message + "\" (errorlevel 1); line 1 names the host " +
                  "(Synchronet or WWIV), line 2 its directory (Synchronet: ctrl; WWIV: the root)");
-    return;
+    return nodes;
   }
   const auto* setting = std::get_if<door::HostSetting>(&read);
-  if (!setting) return;
+  if (!setting) return nodes;
   report.Info("host: " + std::string(door::HostName(setting->kind)) + ", directory " +
               Where(setting->directory));
   report.Info("LKNODES.CFG, LKACTION.CFG, SYSDAT1.DAT, SYSDAT2.DAT and USERS.DAT are not read");
@@ -187,16 +238,18 @@ void CheckHost(Report& report, const doorenv::DoorContext& door) {
                  (setting->kind == door::HostKind::kSynchronet
                       ? "line 2 must name Synchronet's ctrl directory (main.ini, node.dab)"
                       : "line 2 must name the WWIV board's root (config.json; data/instance.dat)"));
-    return;
+    return nodes;
   }
   source->SetCaller({door.Node, door.UserName.Str(), door.Alias.Str(), door.UserNumber});
   report.Info("rows shown: nodes 1 to " +
               std::to_string(door::ShownNodeCount(source->NodeCount())));
+  nodes.nodeCount = source->NodeCount();
   if (setting->kind == door::HostKind::kSynchronet) {
-    CheckSynchronet(report, *setting, *source);
+    CheckSynchronet(report, *setting, *source, door.Node, nodes);
   } else {
-    CheckWwiv(report, *setting, *source);
+    CheckWwiv(report, *setting, *source, door.Node, nodes);
   }
+  return nodes;
 }
 
 }  // namespace lkpcheck

@@ -13,9 +13,10 @@ namespace lkpcheck {
 
 void CheckScanState(Report& report, std::string_view configFile, const door::NodeDirTable& nodes,
                     const door::ActivityTable& activities, const bbsdata::SystemLocator& locator) {
-  report.Section("Remembered scans of the callers logs");
+  // Part of the nodes' section: what the door remembers of their logs.
   if (door::ScanStateStore::TurnedOff()) {
-    report.Info("turned off (LKP_NO_STATE): every start scans every callers log from its start");
+    report.Info("remembered scans: turned off (LKP_NO_STATE), every start scans every callers " +
+                std::string("log from its start"));
     return;
   }
   const std::string beside = door::ScanStateStore::BesideConfig(configFile);
@@ -26,11 +27,11 @@ void CheckScanState(Report& report, std::string_view configFile, const door::Nod
   }
   const auto store = door::ScanStateStore::ForDoor(configFile, false);
   if (!store) {
-    report.Info("no state yet: the door's first start keeps it in " + beside + " (or " +
-                door::ScanStateStore::InUserCache() + " when that cannot be made)");
+    report.Info("remembered scans: none yet; the door's first start keeps them in " + beside +
+                " (or " + door::ScanStateStore::InUserCache() + " when that cannot be made)");
     return;
   }
-  report.Info("kept in " + store->Dir() + " (one record per log and machine)");
+  report.Info("remembered scans: kept in " + store->Dir() + " (one record per log and machine)");
   const door::ActivityMatcher matcher(activities);
   if (matcher.Candidates().FailedCheck()) {
     report.Warning("the scan library failed its known-answer check here: the door finds the " +
@@ -40,7 +41,7 @@ void CheckScanState(Report& report, std::string_view configFile, const door::Nod
   for (int k = 1; k <= shown && k <= static_cast<int>(door::kNodeDirCount); ++k) {
     const std::string dir(nodes[static_cast<std::size_t>(k - 1)].View());
     if (dir.empty() || !platform::FileSize(door::CallersLogPath(dir))) continue;
-    report.Info("node " + std::to_string(k) + ": " +
+    report.Info("  node " + std::to_string(k) + ": " +
                 door::DescribeScanRecord(dir, matcher, *store));
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the door remembers of the callers logs between starts: where, and
-// whether each log's record still fits the log.
+// whether each log's record still fits the log; lines of the nodes'
+// section.
 
 #include <string_view>
 

@@ -184,7 +184,7 @@ class RememberedScans(DoorTestCase):
         board = self.board_with([["Jane logged on", "File Area"], None], self.ACTIONS, None, 2)
         self.rows(board)
         text = self.lkpcheck(board)
-        self.assertIn("kept in %s" % self.state_dir(board), text)
+        self.assertIn("remembered scans: kept in %s" % self.state_dir(board), text)
         self.assertIn("node 1: record ", text)
         self.assertIn(" matches the first ", text)
         with open(board.node_dir(1) / "NWORK" / "CALLERS.LOG", "r+b") as f:
