@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "platform/dos_path.h"
 #include "platform/environment.h"
 #include "platform/file_info.h"
 #include "platform/own_files.h"
@@ -15,7 +14,8 @@ bool ScanStateStore::TurnedOff() {
 }
 
 std::string ScanStateStore::BesideConfig(std::string_view configFile) {
-  std::string config = platform::ResolvedPath(configFile.empty() ? "." : configFile);
+  if (configFile.empty()) return platform::ResolvedPath(".") + "/.lkpstate";
+  const std::string config = platform::ResolvedPath(configFile);
   const std::size_t slash = config.find_last_of('/');
   const std::string dir = slash == std::string::npos ? "."
                           : slash == 0               ? "/"
