@@ -59,6 +59,9 @@ void ExpectLikeFullScan(const Log& log, const ActivityMatcher& matcher,
   const platform::MemoryFile file(log.bytes);
   const auto full = ScanLogFindings(file, matcher, 1 + log.bytes.size() % 61);
   ASSERT_TRUE(full);
+  // The text ends at the first Ctrl-Z, wherever the scan met it.
+  const std::size_t z = log.bytes.find('\x1a');
+  ASSERT_EQ(full->ctrlZ, z == std::string::npos ? std::nullopt : std::optional<std::uint64_t>(z));
   const auto outcome = ScanFromRecord(file, log.id, matcher, record, now, 1 + now % 53);
   ASSERT_TRUE(outcome);
   ASSERT_EQ(outcome->found, *full) << what << "\nlog: " << testing::PrintToString(log.bytes);

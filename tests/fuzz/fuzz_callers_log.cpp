@@ -72,6 +72,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       {"small window", matcher, 1 + log.size() % 97},
       {"every line", everyLine, 4096},
   };
+  // The first Ctrl-Z, which the remembered state keeps, wherever the
+  // backward scan met it.
+  const std::size_t z = log.find('\x1a');
+  for (const Way& way : ways) {
+    const auto full = door::ScanLogFindings(file, way.matcher, way.window);
+    fuzz::Check(full.has_value() &&
+                    full->ctrlZ ==
+                        (z == std::string::npos ? std::nullopt : std::optional<std::uint64_t>(z)),
+                "the scan's first Ctrl-Z is not the log's");
+  }
   for (const Way& way : ways) {
     const auto fast = door::ScanCallersLog(file, way.matcher, way.window);
     fuzz::Check(fast.has_value(), "the scan could not read the log");
