@@ -51,14 +51,9 @@ void Watch(DoorContext& door, InputState input) {
 
 // A DOOR32.SYS host may hand the caller over as an inherited telnet socket;
 // a handle that is no open socket leaves the caller on standard input and
-// output. WWIV on Linux writes comm type 0 even then: a socket named with
-// it while standard input is no terminal is that hand-over.
+// output.
 void TakeHandedOverSocket(DoorContext& door) {
-  constexpr std::uint8_t kCommLocal = 0;
-  constexpr std::uint8_t kCommTelnet = 2;
-  const bool localForm = door.CommType == kCommLocal && !platform::IsTerminal(door.InputFd);
-  if (door.CommType != kCommTelnet && !localForm) return;
-  if (!platform::IsSocket(door.CommHandle)) return;
+  if (!UsesHandedOverSocket(door)) return;
   door.InputFd = door.OutputFd = door.CommHandle;
   door.TelnetOutput = true;
 }
@@ -94,6 +89,20 @@ constexpr std::string_view kCharacterMode =
 constexpr double kExitOutputSeconds = 5;
 
 }  // namespace
+
+bool UsesHandedOverSocket(const DoorContext& door) {
+  constexpr std::uint8_t kCommLocal = 0;
+  constexpr std::uint8_t kCommTelnet = 2;
+  if (door.CommType != kCommTelnet && door.CommType != kCommLocal) return false;
+  if (!platform::IsSocket(door.CommHandle)) return false;
+  if (door.CommType == kCommTelnet) return true;
+  // Whatever standard input is: wwivd started from a terminal hands the
+  // door that terminal in a socket chain, and a STDIO chain's is always one.
+  if (door.HostHandsOverSocket) {
+    if (const auto says = door.HostHandsOverSocket(door.Node)) return *says;
+  }
+  return !platform::IsTerminal(door.InputFd);
+}
 
 void OpenConnection(DoorContext& door) {
   bool lineLost = false;
