@@ -53,6 +53,15 @@ void Watch(DoorContext& door, InputState input) {
 // a handle that is no open socket leaves the caller on standard input and
 // output.
 void TakeHandedOverSocket(DoorContext& door) {
+  constexpr std::uint8_t kCommTelnet = 2;
+  if (door.CommType == kCommTelnet && !platform::IsSocket(door.CommHandle)) {
+    // Said on the line the door falls back on too: under a socket host
+    // that may be all that reaches the caller, and the log says why.
+    platform::WriteNotice("lkp: DOOR32.SYS gives telnet socket handle " +
+                          std::to_string(door.CommHandle) + ", which is no open socket: " +
+                          "the caller's terminal (standard input and output) is used\n");
+    return;
+  }
   if (!UsesHandedOverSocket(door)) return;
   door.InputFd = door.OutputFd = door.CommHandle;
   door.TelnetOutput = true;

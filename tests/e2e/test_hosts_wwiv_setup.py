@@ -237,8 +237,7 @@ class WwivSetUpCheck(DoorTestCase):
                 if "BBS" in env:
                     env = {"BBS": str(self.temp)}
                 status, out = self.check(board, args, env)
-                dorinfo = self.temp / "dorinfo1.def"
-                where = "%s\\DORINFO1.DEF (%s)" % (dorinfo.parent, dorinfo)
+                where = str(self.temp / "dorinfo1.def")
                 self.assertIn("WARNING: " + finding.replace("%s", where), out)
 
     @unittest.skipIf(os.geteuid() == 0, "root reads every file")
