@@ -277,8 +277,8 @@ std::string OpeningFix(const door::HostSetting& setting) {
                        : "WWIV writes it when an instance first starts") +
            "; start the board once";
   }
-  return "make " + name + " readable by the door's user (" + CurrentUser() + " here): " +
-         GroupFix(name, synchronet ? "660" : "640");
+  return "make " + name + " readable by the door's user (" + CurrentUser() +
+         " here): " + GroupFix(name, synchronet ? "660" : "640");
 }
 
 // A drop file without a node line, and no --node or TASK: every node of a
@@ -288,11 +288,11 @@ void CheckSettledNode(Report& report, const doorenv::DoorContext& door, int node
   const std::string path(door.InfoFilePath);
   const std::string name = platform::UpperCase(path.substr(path.find_last_of("/\\") + 1));
   if (name.rfind("DORINFO", 0) != 0) return;
-  report.Warning("the door settles on node " + std::to_string(door.Node) + " from " +
-                 Where(path) + ", which names no node, on a board of " +
-                 std::to_string(nodeCount) + " nodes: every caller is node " +
-                 std::to_string(door.Node) + ", so pages go out signed as node " +
-                 std::to_string(door.Node) + "'s and a page to node " + std::to_string(door.Node) +
+  report.Warning("the door settles on node " + std::to_string(door.Node) + " from " + Where(path) +
+                 ", which names no node, on a board of " + std::to_string(nodeCount) +
+                 " nodes: every caller is node " + std::to_string(door.Node) +
+                 ", so pages go out signed as node " + std::to_string(door.Node) +
+                 "'s and a page to node " + std::to_string(door.Node) +
                  " is refused as the caller's own; give the node on the command line and " +
                  "name a drop file that holds it (WWIV: --node %N --dropfile %R, or " +
                  "--dropfile %E)");
@@ -323,8 +323,7 @@ HostNodes CheckHost(Report& report, const doorenv::DoorContext& door) {
   std::string error;
   auto source = door::OpenHostSource(*setting, error);
   if (!source) {
-    report.Error("the door stops with \"" + error + "\" (errorlevel 1); " +
-                 OpeningFix(*setting));
+    report.Error("the door stops with \"" + error + "\" (errorlevel 1); " + OpeningFix(*setting));
     return nodes;
   }
   source->SetCaller({door.Node, door.UserName.Str(), door.Alias.Str(), door.UserNumber});

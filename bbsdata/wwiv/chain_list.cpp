@@ -10,7 +10,7 @@ namespace {
 
 struct ModeName {
   WwivExecMode mode;
-  std::string_view word;  // in chains.json
+  std::string_view word;   // in chains.json
   std::string_view shown;  // in the chain editor (bbs/chnedit.cpp)
 };
 
@@ -75,9 +75,8 @@ bool WwivChainRunsLkp(std::string_view filename) {
     const std::size_t start = filename.find_first_not_of(" \t;&|()", i);
     if (start == std::string_view::npos) break;
     const std::size_t end = filename.find_first_of(" \t;&|()", start);
-    const std::string_view word = filename.substr(start, end == std::string_view::npos
-                                                             ? std::string_view::npos
-                                                             : end - start);
+    const std::string_view word = filename.substr(
+        start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (word == "lkp" || (word.size() > 4 && word.substr(word.size() - 4) == "/lkp")) return true;
     if (end == std::string_view::npos) break;
     i = end;

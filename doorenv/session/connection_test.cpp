@@ -330,9 +330,9 @@ TEST(HandedOverSocket, TakenAsTheCommTypeAndTheHostSay) {
       {1, true, false, Host::kSocket, false},  // serial
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "comm " << c.commType << " socket " << c.socketHandle
-                                      << " terminal " << c.terminalInput << " host "
-                                      << static_cast<int>(c.host));
+    SCOPED_TRACE(::testing::Message()
+                 << "comm " << c.commType << " socket " << c.socketHandle << " terminal "
+                 << c.terminalInput << " host " << static_cast<int>(c.host));
     DoorContext door;
     door.Node = 3;
     door.CommType = static_cast<std::uint8_t>(c.commType);
