@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 namespace platform {
 namespace {
@@ -31,6 +32,12 @@ void WriteNotice(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
   if (!SameOpenFile(STDOUT_FILENO, STDERR_FILENO)) WriteAll(STDERR_FILENO, text);
+}
+
+void WriteLogLine(std::string_view line) {
+  std::string text(line);
+  text += '\n';
+  WriteAll(STDERR_FILENO, text);
 }
 
 }  // namespace platform

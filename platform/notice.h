@@ -13,6 +13,10 @@ namespace platform {
 // text is never seen twice.
 void WriteNotice(std::string_view text);
 
+// Writes one line to standard error alone, where hosts log what a door
+// says: for what the door left undone while the caller's session went on.
+void WriteLogLine(std::string_view line);
+
 // True when both descriptors are open on the same file.
 bool SameOpenFile(int first, int second);
 
