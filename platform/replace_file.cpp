@@ -60,6 +60,10 @@ bool RewriteInPlace(File& file, std::string_view bytes, const WriteCall& write) 
 
 }  // namespace
 
+void RemoveReplacementLeftovers(std::string_view dosPath) {
+  if (const auto target = TargetOf(HostPath(dosPath))) ReplacementFile::RemoveLeftovers(*target);
+}
+
 bool ReplaceFile(std::string_view dosPath, File* held, std::string_view bytes,
                  const WriteCall& write) {
   const auto target = TargetOf(HostPath(dosPath));

@@ -33,4 +33,8 @@ using WriteCall = std::function<ssize_t(int fd, const void* bytes, std::size_t c
 bool ReplaceFile(std::string_view dosPath, File* held, std::string_view bytes,
                  const WriteCall& write = {});
 
+// Removes what replacements of the file killed half-way left beside it (a
+// copy that may hold the caller's password), as ReplaceFile does first.
+void RemoveReplacementLeftovers(std::string_view dosPath);
+
 }  // namespace platform

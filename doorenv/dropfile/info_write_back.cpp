@@ -145,6 +145,11 @@ WriteBackResult RewriteInfoFile(const DoorContext& door, const platform::WriteCa
                      (error != 0 ? " (" + ErrorText(error) + ")" : std::string())};
 }
 
+void RemoveWriteBackLeftovers(const DoorContext& door) {
+  if (!WriteTableOfKind(door.InfoFileKind) || door.InfoFilePath.Empty()) return;
+  platform::RemoveReplacementLeftovers(door.InfoFilePath.Str());
+}
+
 std::string WriteBackNotice(const DoorContext& door, const WriteBackResult& result) {
   if (result.written || result.failure.empty()) return {};
   return "lkp: the drop file " + platform::HostPath(door.InfoFilePath.Str()) +

@@ -47,6 +47,11 @@ struct WriteBackResult {
 // file is then left whole).
 WriteBackResult RewriteInfoFile(const DoorContext& door, const platform::WriteCall& write = {});
 
+// Removes copies of the file a write-back killed half-way left beside it,
+// for the kinds that are written back: at start-up, so that no copy with a
+// caller's password outlives the next session.
+void RemoveWriteBackLeftovers(const DoorContext& door);
+
 // The one line the board's log gets when the write-back left the file as it
 // was; empty when there is nothing to say.
 std::string WriteBackNotice(const DoorContext& door, const WriteBackResult& result);

@@ -156,6 +156,25 @@ class WriteBack(DoorTestCase):
         self.assertNoCopies(board, ("DOOR.SYS", "SYSDAT2.DAT", leftover.name))
         self.assertEqual(leftover.read_bytes(), dos_lines(DOOR_SYS))
 
+    def test_a_copy_left_by_a_killed_write_back_goes_at_the_next_start(self):
+        """A copy with the caller's password that a write-back killed before
+        its rename left: gone once the next session has started, even when
+        that session never gets to its own write-back."""
+        board = self.make_board("start")
+        os.chmod(board.bbs_dir, 0o777)
+        os.chmod(board.bbs_dir / "DOOR.SYS", 0o666)
+        leftover = board.bbs_dir / "DOOR.SYS.lkp-Ab12Cd"
+        leftover.write_bytes(dos_lines(rewritten(DOOR_SYS, 45)))
+        if ROOT:
+            os.chown(leftover, DOOR_USER, DOOR_GROUP)
+        door = Door(as_user(board.argv(), DOOR_USER, DOOR_GROUP), board.door_dir,
+                    board.environment())
+        self.addCleanup(door.kill)
+        door.wait_for_text(PROMPT, row=21, col=15)
+        self.assertFalse(leftover.exists(), "the copy outlived the next start")
+        door.kill()
+        self.assertNoCopies(board)
+
     def test_a_drop_file_locked_past_the_wait_is_logged(self):
         """Another machine's program locks the drop file while the caller is
         in the door: at the end the door waits a moment, leaves the file as
