@@ -201,6 +201,22 @@ TEST_F(PageFileTest, LaterPagesStayInTheSameFile) {
   EXPECT_EQ(platform::test::Entries(dir_ / "MWORK"), std::set<std::string>{"PAGE.003"});
 }
 
+// Where no side file can be made (a page directory this user may not
+// write: root may, so as root the side file is used), the later pages are
+// still kept, moved to the front of the same file.
+TEST_F(PageFileTest, LaterPagesAreKeptWhereNoSideFileCanBeMade) {
+  WriteFile(HostPage("PAGE.003"), "A says: 1\r\n\rB says: 2\r\n\rC says: 3\r\n\r");
+  chmod(HostPage("PAGE.003").c_str(), 0666);
+  chmod((dir_ / "MWORK").c_str(), 0555);
+  EXPECT_EQ(ShowPendingPage(dir_.path(), 3), "A says: 1");
+  EXPECT_EQ(ShowPendingPage(dir_.path(), 3), "B says: 2");
+  EXPECT_EQ(ReadFile(HostPage("PAGE.003")), "\rC says: 3\r\n\r");
+  EXPECT_EQ(ShowPendingPage(dir_.path(), 3), "C says: 3");
+  EXPECT_EQ(ReadFile(HostPage("PAGE.003")), "");  // emptied where it cannot be removed
+  chmod((dir_ / "MWORK").c_str(), 0755);
+  EXPECT_EQ(platform::test::Entries(dir_ / "MWORK").size(), platform::test::IsRoot() ? 0u : 1u);
+}
+
 // A second NFS client's stale view, stood in for here: a writer that opened
 // the page file before the reader took a page, and then takes the lock on
 // the file it holds and appends without looking at the name again (its

@@ -64,9 +64,11 @@ std::string MarkText(std::string_view suffix, std::uint64_t length, std::uint64_
   return mark;
 }
 
+enum class Copied { kDone, kReadFailed, kWriteFailed };
+
 // Copies the range of `from` to the start of the new file `to`, holes left
 // as holes.
-bool CopyRest(const platform::ByteSource& from, PendingPages::Range range, platform::File& to) {
+Copied CopyRest(const platform::ByteSource& from, PendingPages::Range range, platform::File& to) {
   std::uint64_t written = 0;
   bool ok = true;
   const bool read =
@@ -82,7 +84,9 @@ bool CopyRest(const platform::ByteSource& from, PendingPages::Range range, platf
         }
         return ok && piece.offset + piece.bytes.size() + piece.zeros < range.end;
       });
-  return ok && read && written == range.end - range.begin && to.Truncate(written);
+  if (!ok) return Copied::kWriteFailed;
+  if (!read || written != range.end - range.begin) return Copied::kReadFailed;
+  return to.Truncate(written) ? Copied::kDone : Copied::kWriteFailed;
 }
 
 // Zeros the page file's data between the offsets; what lies in its holes
@@ -128,6 +132,31 @@ bool CopyOver(const platform::ByteSource& side, std::uint64_t length, platform::
 // then cut to them, each step flushed before the next.
 bool Finish(platform::File& page, const platform::ByteSource& side, std::uint64_t length) {
   return CopyOver(side, length, page) && page.Sync() && page.Truncate(length) && page.Sync();
+}
+
+// Where no side file can be written (a directory this user may not write,
+// a full disk): the later pages are moved to the front of the page file
+// itself, as the board's own reader would, and the file cut there. Only
+// bytes already read are written over; a kill half-way garbles the file,
+// which is why the side file comes first wherever it can be had.
+bool MoveToFront(platform::File& page, PendingPages::Range range) {
+  const std::vector<char> zeros(platform::kFilePieceSize, '\0');
+  const std::uint64_t shift = range.begin;
+  bool ok = true;
+  const bool read =
+      platform::ForEachPiece(page, range.begin, [&](const platform::FilePiece& piece) {
+        const std::uint64_t end =
+            std::min(range.end, piece.offset + piece.zeros + std::uint64_t{piece.bytes.size()});
+        if (piece.zeros > 0) {
+          ok = ZeroData(page, piece.offset - shift, end - shift, zeros);
+        } else {
+          const auto count = static_cast<std::size_t>(end - piece.offset);
+          ok = platform::WriteAt(page, piece.offset - shift,
+                                 std::string_view(piece.bytes.data(), count));
+        }
+        return ok && end < range.end;
+      });
+  return ok && read && page.Truncate(range.end - range.begin);
 }
 
 }  // namespace
@@ -190,7 +219,7 @@ bool SettlePageFile(platform::File& file, const std::string& hostPath) {
 
 Kept KeepRest(platform::File& file, const std::string& hostPath, PendingPages::Range rest) {
   auto side = platform::ReplacementFile::NewSideFile(hostPath);
-  if (!side) return Kept::kNotKept;
+  if (!side) return MoveToFront(file, rest) ? Kept::kKept : Kept::kNotKept;
   const std::string sidePath =
       platform::ReplacementFile::SideFilePath(hostPath, side->suffix).value_or("");
   auto dropSide = [&] {
@@ -199,9 +228,12 @@ Kept KeepRest(platform::File& file, const std::string& hostPath, PendingPages::R
   };
   const std::uint64_t length = rest.end - rest.begin;
   const auto size = file.Size();
-  if (!size || !CopyRest(file, rest, side->file)) {
+  const Copied copied = size ? CopyRest(file, rest, side->file) : Copied::kReadFailed;
+  if (copied != Copied::kDone) {
     dropSide();
-    return Kept::kNotKept;
+    // Moved within the page file, a read failing half-way would garble it.
+    if (copied == Copied::kReadFailed) return Kept::kNotKept;
+    return MoveToFront(file, rest) ? Kept::kKept : Kept::kNotKept;
   }
   // Whoever may use the page file may finish a rewrite cut off; where the
   // group cannot be kept, the next reader on this node does.

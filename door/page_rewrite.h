@@ -63,10 +63,13 @@ std::optional<std::string> RestSidePath(const std::string& hostPath, const RestM
 bool SettlePageFile(platform::File& file, const std::string& hostPath);
 
 // Keeps the pages in `rest` at the front of the held and locked page file.
+// Where no side file can be written beside it (a directory this user may
+// not write, a full disk) they are moved to the front in place, which a
+// kill half-way would garble.
 enum class Kept {
   kKept,     // done
   kTaken,    // the first page counts as taken; the next lock holder finishes
-  kNotKept,  // nothing changed (no side file could be written)
+  kNotKept,  // not kept; the file is as it was, unless moving in place failed
 };
 Kept KeepRest(platform::File& file, const std::string& hostPath, PendingPages::Range rest);
 
