@@ -1,5 +1,7 @@
 #include "lkpcheck/host_check.h"
 
+#include <unistd.h>
+
 #include <variant>
 
 #include "bbsdata/host_files.h"
@@ -18,6 +20,8 @@
 #include "door/host_setting.h"
 #include "door/host_source.h"
 #include "door/screen_layout.h"
+#include "lkpcheck/run_as.h"
+#include "platform/dos_path.h"
 #include "platform/file_info.h"
 
 namespace lkpcheck {
@@ -32,6 +36,16 @@ bool IsDirectory(std::string_view path) {
 std::string Found(std::string_view path) {
   const auto size = platform::FileSize(path);
   return Where(path) + (size ? ", " + std::to_string(*size) + " bytes" : " (not found)");
+}
+
+// Whether the user lkpcheck runs as (the door's, with --as) may do this.
+bool MayWrite(std::string_view dosPath, int mode) {
+  return ::access(platform::HostPath(dosPath).c_str(), mode) == 0;
+}
+
+std::string GroupFix(std::string_view what, std::string_view mode) {
+  return "put the door's user in the board's group and give " + std::string(what) +
+         " that group with mode " + std::string(mode) + " (chgrp, chmod)";
 }
 
 std::string Number(std::uint32_t n) {
@@ -113,6 +127,23 @@ void CheckSynchronet(Report& report, const door::HostSetting& setting, door::Nod
   if (!IsDirectory(msgs)) {
     report.Warning("the node message directory " + Where(msgs) + " was not found: every page " +
                    "fails; create it (Synchronet keeps its node messages there)");
+  } else if (!MayWrite(msgs, W_OK | X_OK)) {
+    report.Warning("the node message directory " + Where(msgs) + " is not writable for " +
+                   CurrentUser() + ": pages to nodes without a waiting message fail; " +
+                   GroupFix("the directory", "2770"));
+  }
+  for (int node = 1; node <= board->NodeCount(); ++node) {
+    const std::string message = bbsdata::SbbsNodeMessagePath(board->dataDir, node);
+    if (platform::FileSize(message) && !MayWrite(message, W_OK)) {
+      report.Warning(Where(message) + " is not writable for " + CurrentUser() + ": pages to node " +
+                     std::to_string(node) + " fail; " + GroupFix("the file", "660"));
+    }
+  }
+  // The host looks at a node's messages only once its message bit is set.
+  if (platform::FileSize(dab) && !MayWrite(dab, R_OK | W_OK)) {
+    report.Warning("node.dab is not writable for " + CurrentUser() + ": no node can be told " +
+                   "of a page, so every page is refused as not delivered; " +
+                   GroupFix("node.dab", "660"));
   }
 }
 
@@ -154,6 +185,10 @@ void CheckWwiv(Report& report, const door::HostSetting& setting, door::NodeSourc
     if (!IsDirectory(scratch)) {
       report.Warning(label + ": its scratch directory " + Where(scratch) + " was not found: " +
                      "pages to it fail; WWIV makes it when the instance starts (or create it)");
+    } else if (!MayWrite(scratch, W_OK | X_OK)) {
+      report.Warning(label + ": its scratch directory " + Where(scratch) + " is not writable " +
+                     "for " + CurrentUser() + ": pages to it fail; " +
+                     GroupFix("the directory", "2770"));
     }
     if (n <= door::kShownNodes) Rows(report, source, n);
   }
