@@ -32,17 +32,28 @@ struct LockedPage {
 // and makes sure the lock is on the file the path names now: a reader may
 // have removed the file while we waited, and a page written to it would be
 // lost. On NFS the name is asked of the server (an open, not a cached
-// lookup), and a file a reader retired says so in its data. A rewrite a
-// killed reader left half-done is finished first.
+// lookup), and a file a reader retired says so in its data: it is opened
+// again. A retired file met again under its name after that fresh open (an
+// exclusive create asks the server whether the name is there) has no pages
+// and is emptied and used: its text was put there by someone else. A
+// rewrite a killed reader left half-done is finished first.
 std::optional<LockedPage> OpenLocked(const std::string& path, platform::Access access) {
   const double deadline = platform::MonotonicSeconds() + kLockWait.count() / 1000.0;
+  std::optional<platform::File::Identity> retired;  // the retired file met last
   while (true) {
     const double left = deadline - platform::MonotonicSeconds();
     const auto wait = milliseconds(std::max<long>(1, static_cast<long>(left * 1000)));
     bool created = false;
     auto file = platform::File::OpenPlain(path, access, platform::Share::kCompat, wait, &created);
     if (!file) return std::nullopt;
-    if (!IsRetired(*file) && file->IsNamedBy(path)) {
+    bool named = true;
+    if (IsRetired(*file)) {
+      const auto identity = file->IdentityOf();
+      named = identity && identity == retired;
+      retired = identity;
+      if (named && !file->Truncate(0)) return std::nullopt;
+    }
+    if (named && file->IsNamedBy(path)) {
       if (!SettlePageFile(*file, platform::HostPath(path))) return std::nullopt;
       return LockedPage{std::move(*file), created};
     }

@@ -259,6 +259,17 @@ TEST_F(PageFileTest, AWriterWaitingOnARetiredFileStartsAgain) {
   ASSERT_TRUE(now);
   EXPECT_FALSE(IsRetired(*now));
   EXPECT_EQ(ShowPendingPage(dir_.path(), 2), "Bob says: two     ");
+  // The retirement text in a file still under its name was put there by
+  // someone else: the file holds no pages and is used, without a wait.
+  const std::string planted = "\x1aLKP-RETIRED\x1a";
+  WriteFile(HostPage("PAGE.002"), planted + "junk");
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(WritePage(dir_.path(), 2, "Cy", "three     "));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_EQ(ReadFile(HostPage("PAGE.002")), "Cy says: three     \r\n\r");
+  WriteFile(HostPage("PAGE.002"), planted);
+  EXPECT_EQ(ShowPendingPage(dir_.path(), 2), std::nullopt);
+  EXPECT_NE(access(HostPage("PAGE.002").c_str(), F_OK), 0);
 }
 
 // What a reader killed during a rewrite leaves, and what the next node to

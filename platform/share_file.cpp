@@ -300,6 +300,12 @@ bool File::LockExclusively() {
   return TryLock(fd_, F_WRLCK) == LockResult::kLocked;
 }
 
+std::optional<File::Identity> File::IdentityOf() const {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return std::nullopt;
+  return Identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 bool File::IsNamedBy(std::string_view dosPath) const {
   struct stat held;
   if (::fstat(fd_, &held) != 0 || held.st_nlink == 0) return false;

@@ -97,6 +97,14 @@ class File final : public ByteSource {
   std::uint64_t DataFrom(std::uint64_t offset, std::uint64_t end) const override;
   std::uint64_t HoleFrom(std::uint64_t offset, std::uint64_t end) const override;
 
+  // Which file this is: its device and inode; nothing on an error.
+  struct Identity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const Identity&) const = default;
+  };
+  std::optional<Identity> IdentityOf() const;
+
   // True when the DOS-style path still names this open file itself (not
   // through a symbolic link): same device and inode, and the file has not
   // been removed (link count above zero). For whoever waited for a lock on a
