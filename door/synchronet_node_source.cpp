@@ -45,16 +45,18 @@ std::int16_t SynchronetNodeSource::NodeCount() const {
 
 std::optional<SbbsNodeRecord> SynchronetNodeSource::Record(int node) const {
   auto file = bbsdata::OpenSbbsNodeFile(board_.ctrlDir);
-  if (!file) return std::nullopt;
-  const auto reading = bbsdata::ReadSbbsNodeRecord(*file, node);
-  switch (reading.result) {
-    case SbbsNodeRead::kRead:
-      return reading.record;
-    case SbbsNodeRead::kBeyondFile:
-      return SbbsNodeRecord{};  // the host reads it as waiting
-    case SbbsNodeRead::kUnreadable:
-      break;
+  if (file) {
+    const auto reading = bbsdata::ReadSbbsNodeRecord(*file, node);
+    switch (reading.result) {
+      case SbbsNodeRead::kRead:
+        return reading.record;
+      case SbbsNodeRead::kBeyondFile:
+        return SbbsNodeRecord{};  // the host reads it as waiting
+      case SbbsNodeRead::kUnreadable:
+        break;
+    }
   }
+  unread_.Note(node, bbsdata::SbbsNodeFilePath(board_.ctrlDir));
   return std::nullopt;
 }
 

@@ -58,7 +58,8 @@ void Rows(Report& report, door::NodeSource& source, int node) {
   report.Info(refusal ? "  a page is refused: " + Quoted(*refusal) : "  a page is accepted");
 }
 
-void CheckSynchronet(Report& report, const door::HostSetting& setting, door::NodeSource& source) {
+void CheckSynchronet(Report& report, const door::HostSetting& setting, door::NodeSource& source,
+                     int ownNode, HostNodes& nodes) {
   const auto board = bbsdata::LoadSbbsBoard(setting.directory);
   if (!board) return;  // the door's own opening said why
   report.Section("Synchronet board");
@@ -107,6 +108,12 @@ void CheckSynchronet(Report& report, const door::HostSetting& setting, door::Nod
       continue;
     } else {
       const auto& r = reading.record;
+      if (node == ownNode) {
+        nodes.onNode = NodeCaller{r.InUse() && r.UserOn() != 0
+                                      ? bbsdata::SbbsUserName(board->dataDir, r.UserOn())
+                                      : std::string(),
+                                  "record in node.dab"};
+      }
       report.Info(
           label + ": status " + std::string(bbsdata::SbbsStatusName(r[SbbsNodeField::kStatus])) +
           ", user " + Number(r.UserOn()) + " " +
@@ -147,7 +154,8 @@ void CheckSynchronet(Report& report, const door::HostSetting& setting, door::Nod
   }
 }
 
-void CheckWwiv(Report& report, const door::HostSetting& setting, door::NodeSource& source) {
+void CheckWwiv(Report& report, const door::HostSetting& setting, door::NodeSource& source,
+               int ownNode, HostNodes& nodes) {
   const auto board = bbsdata::LoadWwivBoard(setting.directory);
   if (!board) return;
   report.Section("WWIV board");
@@ -175,6 +183,13 @@ void CheckWwiv(Report& report, const door::HostSetting& setting, door::NodeSourc
       continue;
     }
     const auto& r = reading.record;
+    if (n == ownNode) {
+      nodes.onNode = NodeCaller{
+          r.Online() && r.User() != 0
+              ? bbsdata::WwivProperName(bbsdata::WwivUserHandle(board->dataDir, r.User()))
+              : std::string(),
+          "record in instance.dat"};
+    }
     report.Info(label + ": user " + Number(r.User()) + " " +
                 Quoted(bbsdata::WwivProperName(bbsdata::WwivUserHandle(board->dataDir, r.User()))) +
                 ", flags " + bbsdata::WwivFlagNames(r.Flags()) + ", location " + Number(r.Loc()) +
@@ -200,18 +215,19 @@ bool UsesHost() {
   return platform::TypeOf("LKHOST.CFG") != platform::FileType::kNone;
 }
 
-void CheckHost(Report& report, const doorenv::DoorContext& door) {
+HostNodes CheckHost(Report& report, const doorenv::DoorContext& door) {
   report.Section("LKHOST.CFG (host BBS)");
+  HostNodes nodes;
   const auto read = door::LoadHostSetting();
   if (const auto* refusal = std::get_if<door::HostSettingError>(&read)) {
     std::string message = refusal->message;
     message.pop_back();
     report.Error("the door stops with \"" + message + "\" (errorlevel 1); line 1 names the host " +
                  "(Synchronet or WWIV), line 2 its directory (Synchronet: ctrl; WWIV: the root)");
-    return;
+    return nodes;
   }
   const auto* setting = std::get_if<door::HostSetting>(&read);
-  if (!setting) return;
+  if (!setting) return nodes;
   report.Info("host: " + std::string(door::HostName(setting->kind)) + ", directory " +
               Where(setting->directory));
   report.Info("LKNODES.CFG, LKACTION.CFG, SYSDAT1.DAT, SYSDAT2.DAT and USERS.DAT are not read");
@@ -222,16 +238,18 @@ void CheckHost(Report& report, const doorenv::DoorContext& door) {
                  (setting->kind == door::HostKind::kSynchronet
                       ? "line 2 must name Synchronet's ctrl directory (main.ini, node.dab)"
                       : "line 2 must name the WWIV board's root (config.json; data/instance.dat)"));
-    return;
+    return nodes;
   }
   source->SetCaller({door.Node, door.UserName.Str(), door.Alias.Str(), door.UserNumber});
   report.Info("rows shown: nodes 1 to " +
               std::to_string(door::ShownNodeCount(source->NodeCount())));
+  nodes.nodeCount = source->NodeCount();
   if (setting->kind == door::HostKind::kSynchronet) {
-    CheckSynchronet(report, *setting, *source);
+    CheckSynchronet(report, *setting, *source, door.Node, nodes);
   } else {
-    CheckWwiv(report, *setting, *source);
+    CheckWwiv(report, *setting, *source, door.Node, nodes);
   }
+  return nodes;
 }
 
 }  // namespace lkpcheck

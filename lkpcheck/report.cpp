@@ -1,5 +1,6 @@
 #include "lkpcheck/report.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 
@@ -49,11 +50,9 @@ Utf8Char Utf8At(std::string_view bytes) {
 }  // namespace
 
 void Report::Section(std::string_view title) {
-  if (!body_.empty()) body_ += '\n';
+  // One line a section, so a healthy board's report fits one screen.
   body_.append(title);
-  body_ += '\n';
-  body_.append(title.size(), '-');
-  body_ += '\n';
+  body_ += ":\n";
 }
 
 void Report::Info(std::string_view text) {
@@ -136,10 +135,12 @@ std::string Where(std::string_view dosPath) {
                                                           : "/" + host);
   }
   // Paths come from files and the environment: no control byte of theirs
-  // reaches the sysop's terminal.
-  std::string text = Escaped(dosPath);
-  if (host != dosPath) text += " (" + Escaped(host) + ")";
-  return text;
+  // reaches the sysop's terminal. A path is shown once, as Linux names it;
+  // a drive letter's mapping (DOSDRIVE_X) is worth seeing beside it.
+  const bool drive = dosPath.size() >= 2 && dosPath[1] == ':' &&
+                     std::isalpha(static_cast<unsigned char>(dosPath[0]));
+  if (drive && host != dosPath) return Escaped(dosPath) + " (" + Escaped(host) + ")";
+  return Escaped(host);
 }
 
 std::string Quoted(std::string_view text) {

@@ -30,8 +30,9 @@ class Report {
   int errors_ = 0;
 };
 
-// A DOS-style path as written, with the host path it maps to when that
-// differs: C:\BBS\NODE3 (/srv/bbs/BBS/NODE3).
+// A DOS-style path as the host names it (/srv/bbs/NODE3 for
+// /srv/bbs\NODE3); one with a drive letter also as written:
+// C:\BBS\NODE3 (/srv/bbs/BBS/NODE3).
 std::string Where(std::string_view dosPath);
 
 // A text in double quotes, control bytes shown as \xNN.

@@ -34,10 +34,24 @@ void WriteNotice(std::string_view text) {
   if (!SameOpenFile(STDOUT_FILENO, STDERR_FILENO)) WriteAll(STDERR_FILENO, text);
 }
 
-void WriteLogLine(std::string_view line) {
-  std::string text(line);
-  text += '\n';
-  WriteAll(STDERR_FILENO, text);
+std::string ShowControlBytes(std::string_view text) {
+  std::string shown;
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      shown += hex;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  return shown;
+}
+
+void WriteLogLine(std::string_view text) {
+  // Names and paths come from files: none of their control bytes reaches
+  // the log (or the terminal showing it), and the line stays one line.
+  WriteAll(STDERR_FILENO, "lkp: " + ShowControlBytes(text) + "\n");
 }
 
 }  // namespace platform

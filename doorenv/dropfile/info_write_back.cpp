@@ -152,7 +152,7 @@ void RemoveWriteBackLeftovers(const DoorContext& door) {
 
 std::string WriteBackNotice(const DoorContext& door, const WriteBackResult& result) {
   if (result.written || result.failure.empty()) return {};
-  return "lkp: the drop file " + platform::HostPath(door.InfoFilePath.Str()) +
+  return "the drop file " + platform::HostPath(door.InfoFilePath.Str()) +
          " was not rewritten with the caller's time: " + result.failure;
 }
 

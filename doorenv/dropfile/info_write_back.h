@@ -52,8 +52,8 @@ WriteBackResult RewriteInfoFile(const DoorContext& door, const platform::WriteCa
 // caller's password outlives the next session.
 void RemoveWriteBackLeftovers(const DoorContext& door);
 
-// The one line the board's log gets when the write-back left the file as it
-// was; empty when there is nothing to say.
+// The line the board's log gets (through WriteLogLine) when the write-back
+// left the file as it was; empty when there is nothing to say.
 std::string WriteBackNotice(const DoorContext& door, const WriteBackResult& result);
 
 }  // namespace doorenv

@@ -279,7 +279,7 @@ TEST_F(WriteBack, AFileLeftAsItWasIsToldWithWhy) {
   DoorContext door = Read("DOOR.SYS", kDoorSysIndex, Dos(kShortLines));
   door.TimeLeft = 1;
   const std::string start =
-      "lkp: the drop file " + path_ + " was not rewritten with the caller's time: ";
+      "the drop file " + path_ + " was not rewritten with the caller's time: ";
   const WriteBackResult full = RewriteInfoFile(door, test::FailAfter(10));
   EXPECT_FALSE(full);
   EXPECT_EQ(WriteBackNotice(door, full),
