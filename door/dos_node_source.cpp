@@ -5,6 +5,7 @@
 #include "door/page_file.h"
 #include "door/page_signature.h"
 #include "door/session_ending.h"
+#include "doorenv/session/door_record.h"
 #include "platform/dos_path.h"
 #include "platform/file_info.h"
 #include "platform/notice.h"
@@ -58,7 +59,12 @@ std::vector<std::string> DosNodeSource::StatusLines(int count) {
   }
   // Asked by the scans' threads: the session ends at its next wait once
   // the scans give up.
-  auto rows = BuildNodeRows(dirs, matcher_, locator_.MainDir(), SessionEnding);
+  if (!storeLooked_) {
+    store_ = ScanStateStore::ForDoor(doorenv::Door().ConfigFileName);
+    storeLooked_ = true;
+  }
+  auto rows =
+      BuildNodeRows(dirs, matcher_, locator_.MainDir(), SessionEnding, store_ ? &*store_ : nullptr);
   if (SessionEnding()) rows.clear();  // cut short: nothing to show before the session ends
   return rows;
 }
