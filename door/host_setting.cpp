@@ -26,6 +26,7 @@ HostSettingError Refusal(std::string text) {
 }  // namespace
 
 std::string_view HostName(HostKind kind) {
+  if (kind == HostKind::kEnigma) return "ENiGMA";
   return kind == HostKind::kSynchronet ? "Synchronet" : "WWIV";
 }
 
@@ -43,13 +44,18 @@ HostSettingRead LoadHostSetting() {
     setting.kind = HostKind::kSynchronet;
   } else if (name == "WWIV") {
     setting.kind = HostKind::kWwiv;
+  } else if (name == "ENIGMA") {
+    setting.kind = HostKind::kEnigma;
   } else {
-    return Refusal("Line 1 of your LKHOST.CFG must name the host: Synchronet or WWIV!");
+    return Refusal("Line 1 of your LKHOST.CFG must name the host: Synchronet, WWIV or ENiGMA!");
   }
   if (directory.size() == kLineBound - 1 && directory.back() != '\n') {
     return Refusal("Line 2 of your LKHOST.CFG is longer than 254 characters!");
   }
   setting.directory = TrimLineEnd(directory);
+  if (setting.directory.empty() && setting.kind == HostKind::kEnigma) {
+    return Refusal("Line 2 of your LKHOST.CFG must name the Lookabout module's directory!");
+  }
   if (setting.directory.empty()) {
     return Refusal(setting.kind == HostKind::kSynchronet
                        ? "Line 2 of your LKHOST.CFG must name Synchronet's ctrl directory!"
