@@ -1,7 +1,14 @@
 #include "lkpcheck/host_check.h"
 
+#include <dirent.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <memory>
 #include <variant>
 
+#include "bbsdata/enigma/bridge_page.h"
+#include "bbsdata/enigma/bridge_status.h"
 #include "bbsdata/host_files.h"
 #include "bbsdata/synchronet/board_texts.h"
 #include "bbsdata/synchronet/node_file.h"
@@ -18,6 +25,7 @@
 #include "door/host_setting.h"
 #include "door/host_source.h"
 #include "door/screen_layout.h"
+#include "platform/dos_path.h"
 #include "platform/file_info.h"
 
 namespace lkpcheck {
@@ -159,6 +167,88 @@ void CheckWwiv(Report& report, const door::HostSetting& setting, door::NodeSourc
   }
 }
 
+// The page files in a directory of the module's.
+int CountPages(std::string_view dir) {
+  int count = 0;
+  if (std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(platform::HostPath(dir).c_str()), ::closedir);
+      d) {
+    while (const dirent* entry = ::readdir(d.get())) {
+      const std::string_view name = entry->d_name;
+      if (name.size() > 5 && name.ends_with(".page") && name[0] != '.') ++count;
+    }
+  }
+  return count;
+}
+
+std::string Flags(const bbsdata::EnigmaNode& line) {
+  return std::string(line.authenticated ? "logged on" : "not logged on") +
+         (line.visible ? "" : ", invisible") + (line.available ? "" : ", not available");
+}
+
+void CheckEnigma(Report& report, const door::HostSetting& setting, door::NodeSource& source) {
+  const auto reading = bbsdata::ReadEnigmaStatus(setting.directory);
+  if (reading.result != bbsdata::EnigmaStatusRead::kRead) return;
+  report.Section("ENiGMA board (the Lookabout module)");
+  const auto now = static_cast<std::int64_t>(std::time(nullptr));
+  const std::int64_t age = now - reading.modified;
+  report.Info("nodes.txt: " + Found(bbsdata::EnigmaStatusPath(setting.directory)) + ", refreshed " +
+              std::to_string(age) + " seconds ago");
+  if (bbsdata::EnigmaStatusIsStale(reading.modified, now)) {
+    report.Warning("the Lookabout module has not refreshed nodes.txt for " + std::to_string(age) +
+                   " seconds, so ENiGMA or the module is not running: every node shows " +
+                   "waiting and no page is accepted; put the module in ENiGMA's mods folder " +
+                   "with its lookabout block in config.hjson, and restart ENiGMA");
+  }
+  const auto& status = reading.status;
+  report.Info("board: " + Quoted(status.boardName) + " (shown when the configuration and " +
+              "drop file give no SystemName)");
+  report.Info("node count: " + std::to_string(status.nodeCount) + " (the module's nodes " +
+              "setting, else ENiGMA's maxConnections, else 8)");
+  for (const auto& line : status.nodes) {
+    report.Info("node " + std::to_string(line.node) + ": " + Flags(line) + ", user " +
+                Quoted(line.userName) + ", real name " + Quoted(line.realName) + ", location " +
+                Quoted(line.location) + ", activity " + Quoted(line.activity) + ", " +
+                std::to_string(line.minutesOn) + " minutes on");
+  }
+  for (int node = 1; node <= door::ShownNodeCount(source.NodeCount()); ++node) {
+    report.Info("node " + std::to_string(node) + ":");
+    Rows(report, source, node);
+  }
+
+  report.Section("Pages (files for the Lookabout module)");
+  const std::string pages = bbsdata::EnigmaPagesPath(setting.directory);
+  report.Info("a page is left in " + Where(pages) + " as <seconds>-<from node>-<k>.page; the " +
+              "module shows it through ENiGMA's node messages within a second");
+  if (!IsDirectory(pages)) {
+    report.Warning("the pages directory " + Where(pages) + " was not found: every page fails; " +
+                   "the module makes it when ENiGMA starts it");
+    return;
+  }
+  if (::access(platform::HostPath(pages).c_str(), W_OK | X_OK) != 0) {
+    report.Warning("the pages directory " + Where(pages) + " is not writable: every page " +
+                   "fails; give the door's user (the one ENiGMA runs as) write permission");
+  }
+  report.Info(std::to_string(CountPages(pages)) + " pages waiting for the module");
+  const int kept = CountPages(bbsdata::Below(pages, "undelivered"));
+  if (kept > 0) {
+    report.Info(std::to_string(kept) + " pages the module could not deliver (their node was " +
+                "free by then) are kept in " + Where(bbsdata::Below(pages, "undelivered")));
+  }
+}
+
+std::string_view HostFix(door::HostKind kind) {
+  switch (kind) {
+    case door::HostKind::kSynchronet:
+      return "line 2 must name Synchronet's ctrl directory (main.ini, node.dab)";
+    case door::HostKind::kWwiv:
+      return "line 2 must name the WWIV board's root (config.json; data/instance.dat)";
+    case door::HostKind::kEnigma:
+      break;
+  }
+  return "line 2 must name the dir of the lookabout block in ENiGMA's config.hjson, where the "
+         "Lookabout module (in ENiGMA's mods folder, ENiGMA restarted) keeps nodes.txt";
+}
+
 }  // namespace
 
 bool UsesHost() {
@@ -171,8 +261,10 @@ void CheckHost(Report& report, const doorenv::DoorContext& door) {
   if (const auto* refusal = std::get_if<door::HostSettingError>(&read)) {
     std::string message = refusal->message;
     message.pop_back();
-    report.Error("the door stops with \"" + message + "\" (errorlevel 1); line 1 names the host " +
-                 "(Synchronet or WWIV), line 2 its directory (Synchronet: ctrl; WWIV: the root)");
+    report.Error(
+        "the door stops with \"" + message + "\" (errorlevel 1); line 1 names the host " +
+        "(Synchronet, WWIV or ENiGMA), line 2 its directory (Synchronet: ctrl; WWIV: the root; " +
+        "ENiGMA: the Lookabout module's)");
     return;
   }
   const auto* setting = std::get_if<door::HostSetting>(&read);
@@ -184,9 +276,7 @@ void CheckHost(Report& report, const doorenv::DoorContext& door) {
   auto source = door::OpenHostSource(*setting, error);
   if (!source) {
     report.Error("the door stops with \"" + error + "\" (errorlevel 1); " +
-                 (setting->kind == door::HostKind::kSynchronet
-                      ? "line 2 must name Synchronet's ctrl directory (main.ini, node.dab)"
-                      : "line 2 must name the WWIV board's root (config.json; data/instance.dat)"));
+                 std::string(HostFix(setting->kind)));
     return;
   }
   source->SetCaller({door.Node, door.UserName.Str(), door.Alias.Str(), door.UserNumber});
@@ -194,6 +284,8 @@ void CheckHost(Report& report, const doorenv::DoorContext& door) {
               std::to_string(door::ShownNodeCount(source->NodeCount())));
   if (setting->kind == door::HostKind::kSynchronet) {
     CheckSynchronet(report, *setting, *source);
+  } else if (setting->kind == door::HostKind::kEnigma) {
+    CheckEnigma(report, *setting, *source);
   } else {
     CheckWwiv(report, *setting, *source);
   }
