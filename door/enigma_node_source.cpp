@@ -83,7 +83,7 @@ std::optional<std::string> EnigmaNodeSource::RefusePage(int node) {
   if (node == caller_.node) return "You cannot page your own node.";
   const auto status = Current();
   if (!status) {
-    return "Node " + Node(node) + " cannot be paged: the board's Lookabout module is not running.";
+    return "The board's Lookabout module is not running.";
   }
   // Whom ENiGMA's own node messages go to: logged on, visible, available.
   // An invisible caller is refused as a free node, so as not to be told.

@@ -84,8 +84,7 @@ TEST_F(EnigmaSource, AFileNobodyRefreshesShowsNobody) {
   const auto source = Open();
   fakeNow = kStamp + 91;  // the module stopped 91 seconds ago
   for (const auto& row : source->StatusLines(6)) EXPECT_EQ(row, kWaitingForCall);
-  EXPECT_EQ(source->RefusePage(1),
-            "Node 1 cannot be paged: the board's Lookabout module is not running.");
+  EXPECT_EQ(source->RefusePage(1), "The board's Lookabout module is not running.");
   Put("damaged", kStamp + 91);
   EXPECT_EQ(source->StatusLine(1), kWaitingForCall);
   EXPECT_TRUE(source->RefusePage(1));
