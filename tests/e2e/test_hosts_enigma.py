@@ -193,7 +193,7 @@ class EnigmaWithTheModule(DoorTestCase):
         self.assertExit(door, 0)
         result = self.run_board(board)
         self.assertEqual(result["sent"], {
-            "1": [{"text": "Message from Alice on node 2:\r\nCafe at ||04noon?",
+            "1": [{"text": "Message from Alice on node 2:\r\nCafe at |07||04noon?",
                    "pause": True}],
             "2": [], "3": []})
         self.assertEqual(os.listdir(board.pages), [])

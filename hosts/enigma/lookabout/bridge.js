@@ -145,9 +145,12 @@ function parsePage(bytes) {
     return page;
 }
 
-//  Pipe codes in a text are shown as written: "||" is ENiGMA½'s literal "|".
+//  Pipe codes in a text are shown as written: "||" is ENiGMA½'s literal
+//  "|". Its pipe-code reader (color_codes.js renegadeToAnsi) drops the text
+//  between the code before a "||" and the "||", so each comes right after a
+//  colour code of its own, the plain white the text is shown in.
 function literalPipes(text) {
-    return text.replace(/\|/g, '||');
+    return text.replace(/\|/g, '|07||');
 }
 
 //  ENiGMA½'s own node message (node_msg.js, its default messageFormat).

@@ -140,7 +140,7 @@ test('a page is delivered through the node message queue as node_msg.js words it
     leave(b, '.lkp-AbCdEf', page({}));  //  one the door is still writing
     b.bridge.tick();
     assert.deepStrictEqual(alice.received, [
-        { text: 'Message from Sam Sysop on node 1:\r\nhi ||04red ||UN é', pause: true },
+        { text: 'Message from Sam Sysop on node 1:\r\nhi |07||04red |07||UN é', pause: true },
         { text: 'Message from Bob on node 3:\r\nsecond', pause: true },
     ]);
     assert.deepStrictEqual(sam.received, []);
@@ -194,7 +194,7 @@ test('the sender\'s name from the file when nobody is logged on at its node', t 
     leave(b, '1798200000-1-0.page', page({ sender: 'Sam|Sysop' }));
     b.bridge.tick();
     assert.deepStrictEqual(alice.received,
-                           [{ text: 'Message from Sam||Sysop on node 1:\r\nhello', pause: true }]);
+                           [{ text: 'Message from Sam|07||Sysop on node 1:\r\nhello', pause: true }]);
 });
 
 test('code page 437 both ways', () => {
