@@ -45,6 +45,7 @@ const TextMax = 80;
 const MessageMax = 250;
 const PageBytesMax = 4096;
 const DefaultNodeCount = 8;
+const KeptNamesMax = 1000;
 
 //  Every control character made a space, so a text stays one field.
 function oneLine(value, max) {
@@ -218,25 +219,32 @@ function createBridge(options) {
         touchedMs = nowMs;
     }
 
-    //  Linked, never renamed, into place: a page kept there before under the
-    //  same name stays.
-    function setAside(name, why) {
+    //  Kept under the first free name: a page kept there before under the
+    //  same name stays. `put` makes the file, failing with EEXIST when the
+    //  name is taken.
+    function keep(name, why, put) {
         fs.mkdirSync(undeliveredDir, { recursive: true });
-        const from = paths.join(pagesDir, name);
-        for (let k = 0; ; ++k) {
+        for (let k = 0; k < KeptNamesMax; ++k) {
             const kept = paths.join(undeliveredDir, k ? `${name}.${k}` : name);
             try {
-                fs.linkSync(from, kept);
+                put(kept);
             } catch (e) {
                 if (e.code === 'EEXIST') {
                     continue;
                 }
                 throw e;
             }
-            fs.unlinkSync(from);
             options.warn(`Lookabout: page ${name} not delivered (${why}); kept as ${kept}`);
             return;
         }
+        throw new Error(`no free name for it in ${undeliveredDir}`);
+    }
+
+    //  Linked, never renamed, into place, then removed here.
+    function setAside(name, why) {
+        const from = paths.join(pagesDir, name);
+        keep(name, why, kept => fs.linkSync(from, kept));
+        fs.unlinkSync(from);
     }
 
     function deliverPage(name, clients) {
@@ -245,7 +253,8 @@ function createBridge(options) {
         if (!stat.isFile()) {
             return;
         }
-        const page = stat.size <= PageBytesMax ? parsePage(fs.readFileSync(path)) : null;
+        const bytes = stat.size <= PageBytesMax ? fs.readFileSync(path) : null;
+        const page = bytes ? parsePage(bytes) : null;
         if (!page) {
             return setAside(name, 'not a page file');
         }
@@ -260,9 +269,15 @@ function createBridge(options) {
         const senderName =
             sender && sender.user.isAuthenticated() ? sender.user.username : page.sender;
         //  Removed before it is queued: a page that cannot be removed is
-        //  never shown twice.
+        //  never shown twice; one the queue did not take is kept.
         fs.unlinkSync(path);
-        options.queue(interruptItem(page, senderName), target);
+        try {
+            options.queue(interruptItem(page, senderName), target);
+        } catch (e) {
+            keep(name, `the queue failed: ${e.message}`, kept =>
+                fs.writeFileSync(kept, bytes, { flag: 'wx' })
+            );
+        }
     }
 
     function deliverPages() {
@@ -309,13 +324,4 @@ function createBridge(options) {
     };
 }
 
-module.exports = {
-    createBridge,
-    statusText,
-    parsePage,
-    interruptItem,
-    plainText,
-    StatusFileName,
-    PagesDirName,
-    HeartbeatMs,
-};
+module.exports = { createBridge, HeartbeatMs };

@@ -188,6 +188,21 @@ test('a page no node can take is kept aside, never lost nor shown', t => {
                                  'latin1'), /again/);
 });
 
+test('a page the queue does not take is kept', t => {
+    const alice = fakeClient(Alice);
+    const b = board(t, [alice]);
+    const bytes = page({ to: '2', from: '1' });
+    leave(b, '1798200000-1-0.page', bytes);
+    alice.interruptQueue.queueItem = () => {
+        throw new Error('client gone');
+    };
+    b.bridge.tick();
+    assert.deepStrictEqual(fs.readdirSync(b.bridge.pagesDir), ['undelivered']);
+    assert.deepStrictEqual(
+        fs.readFileSync(paths.join(b.bridge.undeliveredDir, '1798200000-1-0.page')), bytes);
+    assert.match(b.state.warnings[0], /the queue failed: client gone/);
+});
+
 test('the sender\'s name from the file when nobody is logged on at its node', t => {
     const alice = fakeClient(Alice);
     const b = board(t, [alice, fakeClient({ node: 1, authenticated: false })]);
