@@ -167,14 +167,15 @@ void CheckWwiv(Report& report, const door::HostSetting& setting, door::NodeSourc
   }
 }
 
-// The page files in a directory of the module's.
+// The page files in a directory of the module's (a kept one may carry a
+// number after ".page").
 int CountPages(std::string_view dir) {
   int count = 0;
   if (std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(platform::HostPath(dir).c_str()), ::closedir);
       d) {
     while (const dirent* entry = ::readdir(d.get())) {
       const std::string_view name = entry->d_name;
-      if (name.size() > 5 && name.ends_with(".page") && name[0] != '.') ++count;
+      if (name[0] != '.' && name.find(".page") != std::string_view::npos) ++count;
     }
   }
   return count;
@@ -231,8 +232,9 @@ void CheckEnigma(Report& report, const door::HostSetting& setting, door::NodeSou
   report.Info(std::to_string(CountPages(pages)) + " pages waiting for the module");
   const int kept = CountPages(bbsdata::Below(pages, "undelivered"));
   if (kept > 0) {
-    report.Info(std::to_string(kept) + " pages the module could not deliver (their node was " +
-                "free by then) are kept in " + Where(bbsdata::Below(pages, "undelivered")));
+    report.Info(std::to_string(kept) + " pages the module could not deliver (their node took " +
+                "no messages by then, or they were no page files) are kept in " +
+                Where(bbsdata::Below(pages, "undelivered")));
   }
 }
 
