@@ -3,6 +3,8 @@
 #include "door/enigma_node_source.h"
 #include "door/synchronet_node_source.h"
 #include "door/wwiv_node_source.h"
+#include "platform/dos_path.h"
+#include "platform/notice.h"
 
 namespace door {
 
@@ -16,6 +18,13 @@ std::unique_ptr<NodeSource> OpenHostSource(const HostSetting& setting, std::stri
       return EnigmaNodeSource::Open(setting.directory, error);
   }
   return nullptr;
+}
+
+void UnreadRecords::Note(int node, std::string_view file) const {
+  if (!said_.insert(node).second) return;
+  platform::WriteLogLine("node " + std::to_string(node) + "'s record in " +
+                         platform::HostPath(file) + " could not be read: its row is left " +
+                         "blank and it cannot be paged");
 }
 
 }  // namespace door

@@ -45,16 +45,18 @@ std::int16_t SynchronetNodeSource::NodeCount() const {
 
 std::optional<SbbsNodeRecord> SynchronetNodeSource::Record(int node) const {
   auto file = bbsdata::OpenSbbsNodeFile(board_.ctrlDir);
-  if (!file) return std::nullopt;
-  const auto reading = bbsdata::ReadSbbsNodeRecord(*file, node);
-  switch (reading.result) {
-    case SbbsNodeRead::kRead:
-      return reading.record;
-    case SbbsNodeRead::kBeyondFile:
-      return SbbsNodeRecord{};  // the host reads it as waiting
-    case SbbsNodeRead::kUnreadable:
-      break;
+  if (file) {
+    const auto reading = bbsdata::ReadSbbsNodeRecord(*file, node);
+    switch (reading.result) {
+      case SbbsNodeRead::kRead:
+        return reading.record;
+      case SbbsNodeRead::kBeyondFile:
+        return SbbsNodeRecord{};  // the host reads it as waiting
+      case SbbsNodeRead::kUnreadable:
+        break;
+    }
   }
+  unread_.Note(node, bbsdata::SbbsNodeFilePath(board_.ctrlDir));
   return std::nullopt;
 }
 
@@ -111,10 +113,16 @@ PageOutcome SynchronetNodeSource::DeliverPage(int node, std::string_view message
   if (auto refusal = RefusePage(node)) return {false, *refusal};
   const std::string text =
       bbsdata::FormatSbbsNodeMessage(texts_, caller_.node, SenderName(), message);
-  if (!bbsdata::PutSbbsNodeMessage(board_, node, text)) {
-    return {false, "The message could not be left for node " + std::to_string(node) + "."};
+  switch (bbsdata::PutSbbsNodeMessage(board_, node, text)) {
+    case bbsdata::SbbsMessageLeft::kLeft:
+      return {true, {}};
+    case bbsdata::SbbsMessageLeft::kNodeNotTold:
+      // Taken back: the node would not have looked for it.
+      return {false, "Node " + std::to_string(node) + " could not be told of the message."};
+    case bbsdata::SbbsMessageLeft::kNotWritten:
+      break;
   }
-  return {true, {}};
+  return {false, "The message could not be left for node " + std::to_string(node) + "."};
 }
 
 }  // namespace door

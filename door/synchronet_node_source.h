@@ -9,6 +9,7 @@
 #include "bbsdata/synchronet/board_texts.h"
 #include "bbsdata/synchronet/node_record.h"
 #include "bbsdata/synchronet/sbbs_board.h"
+#include "door/host_source.h"
 #include "door/node_source.h"
 
 namespace door {
@@ -42,6 +43,7 @@ class SynchronetNodeSource : public NodeSource {
   bbsdata::SbbsBoard board_;
   bbsdata::SbbsTexts texts_;
   Caller caller_;
+  UnreadRecords unread_;
 };
 
 }  // namespace door

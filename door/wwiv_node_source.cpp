@@ -49,6 +49,7 @@ std::optional<WwivInstanceRecord> WwivNodeSource::Record(int instance) const {
     case WwivInstanceRead::kUnreadable:
       break;
   }
+  unread_.Note(instance, bbsdata::WwivInstanceFilePath(board_.dataDir));
   return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 
 #include "bbsdata/wwiv/instance_record.h"
 #include "bbsdata/wwiv/wwiv_board.h"
+#include "door/host_source.h"
 #include "door/node_source.h"
 
 namespace door {
@@ -36,6 +37,7 @@ class WwivNodeSource : public NodeSource {
 
   bbsdata::WwivBoard board_;
   Caller caller_;
+  UnreadRecords unread_;
 };
 
 // Whether a caller who is not a sysop sees someone on the instance: on-line

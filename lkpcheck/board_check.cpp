@@ -52,15 +52,16 @@ void CheckSystemFiles(Report& report, std::string_view bbsDir, bbsdata::SystemLo
     }
     return;
   }
-  report.Info("SYSDAT2.DAT: " + Where(sysdat2) + ", " + Size(*size2));
+  std::string sysdat2Line = "SYSDAT2.DAT: " + Where(sysdat2) + ", " + Size(*size2);
   if (*size2 < bbsdata::kMainDirBytes) {
+    report.Info(sysdat2Line);
     report.Warning("SYSDAT2.DAT is " + Size(*size2) + " long, not " +
                    std::to_string(bbsdata::kMainDirBytes) + ": " + nodeCountLost +
                    "; let the board's configuration program write it again");
     return;
   }
   const std::string mainDir(locator.MainDir());
-  report.Info("main directory: " + Quoted(mainDir));
+  report.Info(sysdat2Line + ", main directory " + Quoted(mainDir));
   if (mainDir.size() == bbsdata::kMainDirBytes) {
     report.Warning("SYSDAT2.DAT holds no NUL byte: the door takes all " +
                    std::to_string(bbsdata::kMainDirBytes) + " bytes as the main directory; let " +
@@ -86,7 +87,7 @@ void CheckSystemFiles(Report& report, std::string_view bbsDir, bbsdata::SystemLo
     }
     return;
   }
-  report.Info("SYSDAT1.DAT: " + Where(sysdat1) + ", " + Size(*size1));
+  const std::string sysdat1Line = "SYSDAT1.DAT: " + Where(sysdat1) + ", " + Size(*size1);
   if (!complete && *size1 < bbsdata::kSystemRecordBytes) {
     report.Warning("SYSDAT1.DAT is " + Size(*size1) + " long, not " +
                    std::to_string(bbsdata::kSystemRecordBytes) +
@@ -95,7 +96,7 @@ void CheckSystemFiles(Report& report, std::string_view bbsDir, bbsdata::SystemLo
                         : std::string(": the node count is still read")) +
                    "; let the board's configuration program write it again");
   }
-  report.Info("NodeCount: " + std::to_string(locator.NodeCount));
+  report.Info(sysdat1Line + ", NodeCount: " + std::to_string(locator.NodeCount));
   if (locator.NodeCount < 1 && *size1 > bbsdata::kNodeCountOffset + 1) {
     report.Warning("SYSDAT1.DAT gives " + std::to_string(locator.NodeCount) + " nodes: only " +
                    "node 1's row is shown and no node can be paged; set the number of nodes in " +
@@ -108,20 +109,16 @@ void CheckSystemFiles(Report& report, std::string_view bbsDir, bbsdata::SystemLo
 }
 
 void CheckUserFile(Report& report, std::string_view mainDir) {
-  report.Section("User file");
   if (mainDir.empty()) {
-    report.Info(
-        "no main directory: aliases are not looked up (names are shown as the callers "
-        "logs give them)");
+    report.Info("no user file: without a main directory aliases are not looked up");
     return;
   }
   const std::string path = bbsdata::UserFilePath(mainDir);
   const auto size = platform::FileSize(path);
   if (!size) {
     // Many hosts keep no such file: nothing is wrong, the door only shows less.
-    report.Info("no user file at " + Where(path) + ": callers are shown by the names in the " +
-                "callers logs, and pages are signed with the drop file's alias or the caller's " +
-                "name");
+    report.Info("no user file at " + Where(path) + ": rows show the callers logs' names, pages " +
+                "are signed with the drop file's alias or name");
     return;
   }
   report.Info("USERS.DAT: " + Where(path) + ", " + Size(*size) + ", " +
@@ -142,15 +139,22 @@ void CheckNodes(Report& report, const door::NodeDirTable& nodes,
                 const door::ActivityTable& activities, const bbsdata::SystemLocator& locator) {
   report.Section("Nodes and callers logs");
   const int shown = door::ShownNodeCount(locator.NodeCount);
-  report.Info("rows shown: nodes 1 to " + std::to_string(shown));
   const door::ActivityMatcher matcher(activities);
+  // The nodes above the count are said together, not one line each.
+  std::string rows = "rows shown: nodes 1 to " + std::to_string(shown);
+  if (shown < static_cast<int>(door::kNodeDirCount) && locator.NodeCount >= 1) {
+    const int first = shown + 1;
+    const int last = static_cast<int>(door::kNodeDirCount);
+    rows += "; " +
+            (first == last ? "node " + std::to_string(first)
+                           : "nodes " + std::to_string(first) + " to " + std::to_string(last)) +
+            ": no row (NodeCount " + std::to_string(locator.NodeCount) + ")";
+  }
+  report.Info(rows);
   for (int k = 1; k <= static_cast<int>(door::kNodeDirCount); ++k) {
     const std::string dir(nodes[k - 1].View());
     const std::string node = "node " + std::to_string(k);
-    if (k > shown && locator.NodeCount >= 1) {
-      report.Info(node + ": no row (NodeCount " + std::to_string(locator.NodeCount) + ")");
-      continue;
-    }
+    if (k > shown && locator.NodeCount >= 1) continue;
     // A missing node count is named once, above; the rows it hides are
     // only listed.
     if (k > shown) {
@@ -176,11 +180,10 @@ void CheckNodes(Report& report, const door::NodeDirTable& nodes,
     }
     const std::string log = dir + "\\NWORK\\CALLERS.LOG";
     const auto size = platform::FileSize(log);
-    report.Info(node + ": " + Where(dir) + ", callers log " +
-                (size ? Where(log) + ", " + Size(*size)
-                      : "not found (" + Where(log) + "; normal until the node's first caller)"));
     const std::string row = door::BuildNodeStatus(dir, matcher, locator.MainDir());
-    report.Info("  row: " + Quoted(row));
+    report.Info(node + ": " + Where(dir) + ", callers log " +
+                (size ? Size(*size) : "not found (normal until the node's first caller)") +
+                ", row: " + Quoted(row));
   }
 }
 

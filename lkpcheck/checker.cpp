@@ -3,9 +3,13 @@
 #include <memory>
 
 #include "bbsdata/system_locator.h"
+#include "door/activity_matcher.h"
+#include "door/node_status.h"
+#include "door/screen_layout.h"
 #include "doorenv/config/config_reader_state.h"
 #include "doorenv/context/door_context.h"
 #include "lkpcheck/board_check.h"
+#include "lkpcheck/caller_check.h"
 #include "lkpcheck/config_check.h"
 #include "lkpcheck/control_check.h"
 #include "lkpcheck/drop_file_findings.h"
@@ -21,27 +25,45 @@
 #include "platform/tcp_connect.h"
 
 namespace lkpcheck {
+
+const char kHelp[] =
+    "Usage: lkpcheck [--as USER] [--node N] [--dropfile PATH] [--connect [HOST:]PORT]\n"
+    "                <config.fil>\n"
+    "       lkpcheck [--as USER] --init-board MAINDIR NODES\n"
+    "   Run it as the board runs the door: in the door's directory, with the door's\n"
+    "   options, argument and environment (TASK, DOSDRIVE_X, ...). It changes no file.\n"
+    "   --as USER (as root) checks with the door's user's permissions.\n"
+    "   --init-board writes SYSDAT2.DAT, SYSDAT1.DAT and the node directories of a new\n"
+    "   board of NODES nodes into MAINDIR, for a host that writes none of them.\n"
+    "   lkpcheck --version prints the version.\n";
+
 namespace {
 
 void Environment(Report& report, std::string_view asUser) {
   report.Section("Environment");
-  report.Info("current directory: " + platform::CurrentDirectory());
+  const std::string here = "current directory: " + platform::CurrentDirectory();
   // What the door's user may read and write is what counts: root may do
   // anything, so a check run as root finds no permission problem.
   if (!asUser.empty()) {
-    report.Info("checked as " + CurrentUser() + ", from --as");
+    report.Info(here + ", checked as " + CurrentUser() + ", from --as");
   } else if (RunsAsRoot()) {
+    report.Info(here);
     report.Warning("lkpcheck runs as root, who may read and write every file, so it cannot " +
                    std::string("tell what the door's own user may not; run it as that user, ") +
                    "or as root with --as USER");
   } else {
-    report.Info("checked as " + CurrentUser() + ": run it as the user the board runs the " +
-                "door as (as root: --as USER)");
+    report.Info(here + ", checked as " + CurrentUser() +
+                ": run it as the user the board runs the door as (as root: --as USER)");
   }
+  std::string unset;
   for (const char* name : {"TASK", "RA", "QUICK", "PCB", "BBS"}) {
-    const auto value = platform::GetEnv(name);
-    report.Info(std::string(name) + ": " + (value ? Quoted(*value) : "not set"));
+    if (const auto value = platform::GetEnv(name)) {
+      report.Info(std::string(name) + ": " + Quoted(*value));
+    } else {
+      unset += (unset.empty() ? "" : ", ") + std::string(name);
+    }
   }
+  if (!unset.empty()) report.Info("not set: " + unset);
   for (char drive = 'A'; drive <= 'Z'; ++drive) {
     const std::string name = std::string("DOSDRIVE_") + drive;
     if (auto value = platform::GetEnv(name.c_str())) {
@@ -97,21 +119,31 @@ void Overrides(Report& report, const doorenv::DoorContext& door, bool hostNamesB
   }
 }
 
+// The name of the last log-on line of the node's callers log.
+std::optional<NodeCaller> LogCaller(const door::NodeDirTable& nodes,
+                                    const door::ActivityTable& activities, int node) {
+  if (node < 1 || node > static_cast<int>(door::kNodeDirCount)) return std::nullopt;
+  const std::string_view dir = nodes[static_cast<std::size_t>(node - 1)].View();
+  if (dir.empty()) return std::nullopt;
+  const door::ActivityMatcher matcher(activities);
+  const auto findings = door::ReadNodeLog(dir, matcher);
+  if (!findings) return std::nullopt;
+  return NodeCaller{findings->name, "callers log"};
+}
+
 }  // namespace
 
 CheckResult RunCheck(const door::DoorOptions& options, std::string_view asUser) {
   if (!options.configFile) {
-    return {kUsage,
-            "Usage: lkpcheck <config.fil>\n"
-            "   Run it as the board runs the door: in the door's directory, with the door's\n"
-            "   argument and environment (TASK, DOSDRIVE_X, ...). It changes no file.\n"};
+    return {kUsage, kHelp};
   }
   Report report;
   Environment(report, asUser);
   // With LKHOST.CFG the host's records stand in for the DOS board files.
   const bool onHost = UsesHost();
   const auto nodes = onHost ? std::nullopt : CheckNodeList(report);
-  const auto activities = onHost ? std::nullopt : CheckActionList(report);
+  std::vector<std::string> patternLines;
+  const auto activities = onHost ? std::nullopt : CheckActionList(report, &patternLines);
 
   auto door = std::make_unique<doorenv::DoorContext>();
   door::ApplyDoorOptions(options, *door);
@@ -119,7 +151,8 @@ CheckResult RunCheck(const door::DoorOptions& options, std::string_view asUser) 
   auto state = std::make_unique<doorenv::ConfigReaderState>();
   state->startedAt = platform::LocalNow();
   CheckConfigFile(report, *options.configFile, *door, *state);
-  const bool started = CheckInfoFile(report, *door);
+  StartUpFacts facts;
+  const bool started = CheckInfoFile(report, *door, &facts);
   if (started) {
     CheckExitInfo(report, *door);
     CheckWriteBack(report, *door);
@@ -128,7 +161,8 @@ CheckResult RunCheck(const door::DoorOptions& options, std::string_view asUser) 
   }
 
   if (onHost) {
-    CheckHost(report, *door);
+    const HostNodes host = CheckHost(report, *door);
+    if (started) CheckCallerOnNode(report, *door, facts, host.onNode, host.nodeCount);
     return {report.Errors() > 0 ? kDoorWouldNotStart : kDoorWouldStart, report.Text()};
   }
   bbsdata::SystemLocator locator;
@@ -138,7 +172,15 @@ CheckResult RunCheck(const door::DoorOptions& options, std::string_view asUser) 
     CheckPages(report, (*nodes)[0], door->Node, locator.NodeCount);
     CheckSharedMount(report, "the page directory", std::string((*nodes)[0].View()) + "\\MWORK");
   }
-  if (nodes && activities) CheckNodes(report, *nodes, *activities, locator);
+  if (nodes && activities) {
+    CheckNodes(report, *nodes, *activities, locator);
+    CheckPatternsAgainstLogs(report, *activities, patternLines,
+                             RecentLogLines(*nodes, door::ShownNodeCount(locator.NodeCount)));
+    if (started) {
+      CheckCallerOnNode(report, *door, facts, LogCaller(*nodes, *activities, door->Node),
+                        locator.NodeCount);
+    }
+  }
   return {report.Errors() > 0 ? kDoorWouldNotStart : kDoorWouldStart, report.Text()};
 }
 

@@ -13,6 +13,9 @@ constexpr int kDoorWouldStart = 0;
 constexpr int kDoorWouldNotStart = 1;
 constexpr int kUsage = 2;
 
+// The usage, for --help and for a run without a configuration file.
+extern const char kHelp[];
+
 struct CheckResult {
   int status = kDoorWouldStart;
   std::string text;

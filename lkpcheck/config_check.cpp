@@ -166,7 +166,7 @@ void CheckConfigFile(Report& report, std::string_view name, DoorContext& door,
     door.LastError = kErrorNoConfigFile;
     return;
   }
-  report.Info("reading " + Where(opened));
+  report.Info("read from " + Where(opened));
   const std::string fileName = opened.substr(opened.find_last_of("\\/") + 1);
   for (auto& keyword : door.ConfigKeywords) keyword = platform::UpperCase(keyword);
   for (auto& keyword : door.LineKeywords) keyword = platform::UpperCase(keyword);
@@ -210,7 +210,7 @@ void CheckConfigFile(Report& report, std::string_view name, DoorContext& door,
     const std::string taken = ValueTaken(report, label, *slot, split->value, door, state);
     report.Info(label + ": " + std::string(ConfigKeywordTable()[*slot].text) + " = " + taken);
   }
-  report.Info(std::to_string(comments) + " blank or comment lines");
+  if (comments > 0) report.Info(std::to_string(comments) + " blank or comment lines");
   state.custom.Close();
 }
 

@@ -1,8 +1,10 @@
 #include "lkpcheck/control_check.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/share_file.h"
+#include "platform/text_case.h"
 #include "platform/text_reader.h"
 
 namespace lkpcheck {
@@ -60,7 +62,7 @@ std::string Label(std::string_view file, const PieceReader& reader) {
 }  // namespace
 
 std::optional<door::NodeDirTable> CheckNodeList(Report& report) {
-  report.Section("LKNODES.CFG (node directories)");
+  report.Section("Control files");
   auto file = OpenControlFile("LKNODES.CFG");
   if (!file) {
     report.Error("LKNODES.CFG not found in the current directory " + Where(".") +
@@ -74,10 +76,11 @@ std::optional<door::NodeDirTable> CheckNodeList(Report& report) {
 
   PieceReader reader(*file, kNodeLineBound);
   std::string piece;
+  std::size_t named = 0;
   for (std::size_t k = 1; k <= door::kNodeDirCount && reader.Next(piece); ++k) {
     const std::string label = Label("LKNODES.CFG", reader);
     const std::string entry((*table)[k - 1].View());
-    report.Info("node " + std::to_string(k) + ": " + Quoted(entry) + " (" + label + ")");
+    ++named;
     if (reader.Cut()) {
       report.Warning(label + " is longer than " + std::to_string(kNodeDirLength) +
                      " characters: the door takes its first " + std::to_string(kNodeDirLength) +
@@ -88,6 +91,10 @@ std::optional<door::NodeDirTable> CheckNodeList(Report& report) {
                      "reads " + Quoted(entry) + "; end the line with a line feed");
     }
   }
+  // Each directory is shown with its node's row, below.
+  report.Info("LKNODES.CFG: " + std::to_string(named) +
+              (named == 1 ? " node directory" : " node directories") + " (lines 1 to " +
+              std::to_string(named) + ")");
   if (reader.Next(piece)) {
     report.Info("lines after line " + std::to_string(door::kNodeDirCount) + " are not read (from " +
                 "line " + std::to_string(reader.Line()) + ")");
@@ -95,8 +102,8 @@ std::optional<door::NodeDirTable> CheckNodeList(Report& report) {
   return table;
 }
 
-std::optional<door::ActivityTable> CheckActionList(Report& report) {
-  report.Section("LKACTION.CFG (activities)");
+std::optional<door::ActivityTable> CheckActionList(Report& report,
+                                                   std::vector<std::string>* labels) {
   auto file = OpenControlFile("LKACTION.CFG");
   if (!file) {
     report.Error("LKACTION.CFG not found in the current directory " + Where(".") +
@@ -145,12 +152,12 @@ std::optional<door::ActivityTable> CheckActionList(Report& report) {
       break;
     }
     const auto& entry = table->entries[entries++];
+    if (labels) labels->push_back(label);
     if (pattern.starts_with(';')) {
       report.Warning(label + " looks like a comment but holds a \"%\", so the door takes it as " +
                      "the activity " + Quoted(entry.activity) + " for the pattern " +
                      Quoted(entry.pattern) + "; take the \"%\" out of the comment");
     }
-    report.Info(label + ": " + Quoted(entry.pattern) + " -> " + Quoted(entry.activity));
     for (auto [what, text] : {std::pair{"pattern", pattern}, std::pair{"activity", activity}}) {
       if (text.size() > kActivityField) {
         report.Warning(label + ": the " + what + " " + Quoted(text) + " is cut to " +
@@ -160,11 +167,74 @@ std::optional<door::ActivityTable> CheckActionList(Report& report) {
   }
   // Comments are many in a commented file, and say nothing: one line.
   if (comments > 0) {
-    report.Info(std::to_string(comments) + (comments == 1 ? " line" : " lines") +
+    report.Info("LKACTION.CFG: " + std::to_string(comments) + (comments == 1 ? " line" : " lines") +
                 " without \"%\" skipped (comments and blank lines)");
   }
-  report.Info(std::to_string(table->count) + " activities");
+  report.Info("LKACTION.CFG: " + std::to_string(table->count) + " activities");
   return table;
+}
+
+std::vector<LogLine> RecentLogLines(const door::NodeDirTable& nodes, int shown) {
+  // Enough for a day or so of a node's calls; what is older says little
+  // about the patterns in use now.
+  constexpr std::uint64_t kRecentBytes = 64 << 10;
+  std::vector<LogLine> lines;
+  for (int k = 1; k <= shown && k <= static_cast<int>(door::kNodeDirCount); ++k) {
+    const std::string_view dir = nodes[static_cast<std::size_t>(k - 1)].View();
+    if (dir.empty()) continue;
+    auto file = platform::File::Open(std::string(dir) + "\\NWORK\\CALLERS.LOG",
+                                     platform::Access::kRead, platform::Share::kDenyNone);
+    const auto size = file ? file->Size() : std::nullopt;
+    if (!size) continue;
+    const std::uint64_t from = *size > kRecentBytes ? *size - kRecentBytes : 0;
+    std::string bytes(static_cast<std::size_t>(*size - from), '\0');
+    const auto got = file->ReadAt(from, bytes);
+    if (got < 0) continue;
+    bytes.resize(static_cast<std::size_t>(got));
+    if (const auto end = bytes.find(platform::kCtrlZ); end != std::string::npos) bytes.resize(end);
+    std::string_view rest(bytes);
+    if (from > 0) {  // the first line read is cut
+      const std::size_t end = rest.find('\n');
+      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+    while (!rest.empty()) {
+      const std::size_t end = rest.find('\n');
+      std::string line(rest.substr(0, end));
+      std::erase(line, '\r');
+      if (!line.empty()) lines.push_back({k, std::move(line)});
+      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+  }
+  return lines;
+}
+
+void CheckPatternsAgainstLogs(Report& report, const door::ActivityTable& activities,
+                              std::span<const std::string> labels, std::span<const LogLine> lines) {
+  for (std::size_t i = 0; i < activities.count && i < labels.size(); ++i) {
+    const std::string pattern(activities.entries[i].pattern.View());
+    const auto holds = [&](const LogLine& line) {
+      return line.text.find(pattern) != std::string::npos;
+    };
+    if (std::any_of(lines.begin(), lines.end(), holds)) continue;
+    const bool blankAtEnd =
+        pattern.find_first_of(" \t") == 0 || pattern.find_last_of(" \t") == pattern.size() - 1;
+    if (blankAtEnd) {
+      report.Warning(labels[i] + ": the pattern " + Quoted(pattern) + " has a blank at its " +
+                     (pattern.find_first_of(" \t") == 0 ? "start" : "end") + ", which the door " +
+                     "keeps as part of it, and no recent callers log line holds it so; remove " +
+                     "the blank");
+      continue;
+    }
+    const std::string upper = platform::UpperCase(pattern);
+    const auto near = std::find_if(lines.begin(), lines.end(), [&](const LogLine& line) {
+      return platform::UpperCase(line.text).find(upper) != std::string::npos;
+    });
+    if (near == lines.end()) continue;
+    report.Warning(labels[i] + ": the pattern " + Quoted(pattern) + " matches node " +
+                   std::to_string(near->node) + "'s callers log line " + Quoted(near->text) +
+                   " only when letter case is ignored, and the door compares it exactly; " +
+                   "write it as the log does");
+  }
 }
 
 }  // namespace lkpcheck

@@ -105,7 +105,12 @@ std::optional<OtherDorinfo> FindOtherNodesDorinfo(const DoorContext& door) {
   return std::nullopt;
 }
 
-// The line of the drop file's format that names the node, 0 when it has none.
+bool Writable(const std::string& hostPath, int mode) {
+  return ::access(hostPath.c_str(), mode) == 0;
+}
+
+}  // namespace
+
 int NodeLine(std::size_t index) {
   using namespace doorenv;
   std::span<const LayoutRow> layout;
@@ -117,12 +122,6 @@ int NodeLine(std::size_t index) {
   }
   return 0;
 }
-
-bool Writable(const std::string& hostPath, int mode) {
-  return ::access(hostPath.c_str(), mode) == 0;
-}
-
-}  // namespace
 
 void CheckStaleDropFile(Report& report, const DoorContext& door, std::span<const std::string> names,
                         std::time_t now) {
@@ -257,7 +256,8 @@ void CheckDoor32Handle(Report& report, const DoorContext& door) {
                    "where the caller may see nothing; a host that waits for the door to connect " +
                    "back (ENiGMA's io: socket) needs lkp --connect with the port it gives " +
                    "({srvPort}), any other must hand the caller's socket over or run the door " +
-                   "on standard input and output (its stdio door type)");
+                   "on standard input and output (its stdio door type); the door says so on " +
+                   "standard error");
     return;
   }
   if (platform::IsSocket(door.CommHandle)) {
@@ -266,7 +266,8 @@ void CheckDoor32Handle(Report& report, const DoorContext& door) {
   } else {
     report.Info("  handle " + handle + " is no open socket in lkpcheck (it never is when " +
                 "lkpcheck is run by hand); started by the host, the door talks over it when " +
-                "it is the caller's socket, else on standard input and output");
+                "it is the caller's socket, else on standard input and output, saying so " +
+                "on standard error and standard output");
   }
 }
 

@@ -31,6 +31,10 @@ void CheckStaleDropFile(Report& report, const doorenv::DoorContext& door,
 void CheckNodeAgreement(Report& report, const doorenv::DoorContext& door,
                         doorenv::NodeSource settledFrom, int settledNode, std::size_t index);
 
+// The line of the drop file's format (by its index) that names the node, 0
+// when it has none.
+int NodeLine(std::size_t index);
+
 // When no drop file was found: the fix, worded for what the directories
 // searched do hold (another node's DORINFOn.DEF, nothing at all).
 std::string NoDropFileFix(const doorenv::DoorContext& door, doorenv::NodeSource settledFrom);

@@ -29,9 +29,8 @@ std::string KindName(std::uint8_t kind) {
 }  // namespace
 
 void CheckExitInfo(Report& report, doorenv::DoorContext& door) {
-  report.Section("EXITINFO.BBS");
   if (door.LocalMode || door.InfoFileKind == doorenv::kCustomFile) {
-    report.Info("not read: the session does not come from a drop file");
+    report.Info("EXITINFO.BBS: not read, the session does not come from a drop file");
     return;
   }
   const auto path = doorenv::JoinPath(door.InfoFileDir, "EXITINFO.BBS");
@@ -39,11 +38,29 @@ void CheckExitInfo(Report& report, doorenv::DoorContext& door) {
   WarnOddDropFile(report, *path);
   const auto size = platform::FileSize(*path);
   if (!size) {
-    report.Info("not found at " + Where(*path) + " (the drop file alone is used)");
+    report.Info("EXITINFO.BBS: not found at " + Where(*path) + " (the drop file alone is used)");
     return;
   }
-  report.Info("found at " + Where(*path) + ", " + std::to_string(*size) + " bytes");
-  doorenv::ReadExitInfo(door);  // reads only; the write-back is the exit's
+  report.Info("EXITINFO.BBS: found at " + Where(*path) + ", " + std::to_string(*size) + " bytes");
+  const std::string caller(door.UserName.View());
+  // Reads only; the write-back is the exit's.
+  const doorenv::ExitInfoReading reading = doorenv::ReadExitInfo(door);
+  const std::string leftAlone =
+      ": the door leaves it unread and untouched (and says so on standard error), and uses " +
+      std::string("the drop file alone; have the board remove EXITINFO.BBS after each call ") +
+      "(Synchronet: \"Modify User Data\" on the door), or remove it";
+  if (reading.verdict == doorenv::ExitInfoVerdict::kOlderCall) {
+    report.Warning("EXITINFO.BBS at " + Where(*path) + " is " + std::to_string(reading.olderBy) +
+                   " seconds older than the drop file, so it was left by an earlier call" +
+                   leftAlone);
+    return;
+  }
+  if (reading.verdict == doorenv::ExitInfoVerdict::kOtherCaller) {
+    report.Warning("EXITINFO.BBS at " + Where(*path) + " is for " + Quoted(reading.recordName) +
+                   " but the drop file for " + Quoted(caller) + ", so it is another caller's" +
+                   leftAlone);
+    return;
+  }
   if (!door.ExitInfoRead) {
     report.Warning("EXITINFO.BBS at " + Where(*path) + " holds no record the door can read (" +
                    std::to_string(*size) + " bytes; a record has at least " +
@@ -51,7 +68,7 @@ void CheckExitInfo(Report& report, doorenv::DoorContext& door) {
                    "file alone; remove the file or let the board write it again");
     return;
   }
-  report.Info("read as " + KindName(door.InfoFileKind) +
+  report.Info("EXITINFO.BBS: read as " + KindName(door.InfoFileKind) +
               ": its fields take over from the drop file, and it is written back at exit");
 }
 

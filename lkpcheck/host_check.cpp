@@ -25,6 +25,7 @@
 #include "door/host_setting.h"
 #include "door/host_source.h"
 #include "door/screen_layout.h"
+#include "lkpcheck/run_as.h"
 #include "platform/dos_path.h"
 #include "platform/file_info.h"
 
@@ -42,6 +43,16 @@ std::string Found(std::string_view path) {
   return Where(path) + (size ? ", " + std::to_string(*size) + " bytes" : " (not found)");
 }
 
+// Whether the user lkpcheck runs as (the door's, with --as) may do this.
+bool MayWrite(std::string_view dosPath, int mode) {
+  return ::access(platform::HostPath(dosPath).c_str(), mode) == 0;
+}
+
+std::string GroupFix(std::string_view what, std::string_view mode) {
+  return "put the door's user in the board's group and give " + std::string(what) +
+         " that group with mode " + std::string(mode) + " (chgrp, chmod)";
+}
+
 std::string Number(std::uint32_t n) {
   return std::to_string(n);
 }
@@ -52,7 +63,8 @@ void Rows(Report& report, door::NodeSource& source, int node) {
   report.Info(refusal ? "  a page is refused: " + Quoted(*refusal) : "  a page is accepted");
 }
 
-void CheckSynchronet(Report& report, const door::HostSetting& setting, door::NodeSource& source) {
+void CheckSynchronet(Report& report, const door::HostSetting& setting, door::NodeSource& source,
+                     int ownNode, HostNodes& nodes) {
   const auto board = bbsdata::LoadSbbsBoard(setting.directory);
   if (!board) return;  // the door's own opening said why
   report.Section("Synchronet board");
@@ -101,6 +113,12 @@ void CheckSynchronet(Report& report, const door::HostSetting& setting, door::Nod
       continue;
     } else {
       const auto& r = reading.record;
+      if (node == ownNode) {
+        nodes.onNode = NodeCaller{r.InUse() && r.UserOn() != 0
+                                      ? bbsdata::SbbsUserName(board->dataDir, r.UserOn())
+                                      : std::string(),
+                                  "record in node.dab"};
+      }
       report.Info(
           label + ": status " + std::string(bbsdata::SbbsStatusName(r[SbbsNodeField::kStatus])) +
           ", user " + Number(r.UserOn()) + " " +
@@ -121,10 +139,28 @@ void CheckSynchronet(Report& report, const door::HostSetting& setting, door::Nod
   if (!IsDirectory(msgs)) {
     report.Warning("the node message directory " + Where(msgs) + " was not found: every page " +
                    "fails; create it (Synchronet keeps its node messages there)");
+  } else if (!MayWrite(msgs, W_OK | X_OK)) {
+    report.Warning("the node message directory " + Where(msgs) + " is not writable for " +
+                   CurrentUser() + ": pages to nodes without a waiting message fail; " +
+                   GroupFix("the directory", "2770"));
+  }
+  for (int node = 1; node <= board->NodeCount(); ++node) {
+    const std::string message = bbsdata::SbbsNodeMessagePath(board->dataDir, node);
+    if (platform::FileSize(message) && !MayWrite(message, W_OK)) {
+      report.Warning(Where(message) + " is not writable for " + CurrentUser() + ": pages to node " +
+                     std::to_string(node) + " fail; " + GroupFix("the file", "660"));
+    }
+  }
+  // The host looks at a node's messages only once its message bit is set.
+  if (platform::FileSize(dab) && !MayWrite(dab, R_OK | W_OK)) {
+    report.Warning("node.dab is not writable for " + CurrentUser() + ": no node can be told " +
+                   "of a page, so every page is refused as not delivered; " +
+                   GroupFix("node.dab", "660"));
   }
 }
 
-void CheckWwiv(Report& report, const door::HostSetting& setting, door::NodeSource& source) {
+void CheckWwiv(Report& report, const door::HostSetting& setting, door::NodeSource& source,
+               int ownNode, HostNodes& nodes) {
   const auto board = bbsdata::LoadWwivBoard(setting.directory);
   if (!board) return;
   report.Section("WWIV board");
@@ -152,6 +188,13 @@ void CheckWwiv(Report& report, const door::HostSetting& setting, door::NodeSourc
       continue;
     }
     const auto& r = reading.record;
+    if (n == ownNode) {
+      nodes.onNode = NodeCaller{
+          r.Online() && r.User() != 0
+              ? bbsdata::WwivProperName(bbsdata::WwivUserHandle(board->dataDir, r.User()))
+              : std::string(),
+          "record in instance.dat"};
+    }
     report.Info(label + ": user " + Number(r.User()) + " " +
                 Quoted(bbsdata::WwivProperName(bbsdata::WwivUserHandle(board->dataDir, r.User()))) +
                 ", flags " + bbsdata::WwivFlagNames(r.Flags()) + ", location " + Number(r.Loc()) +
@@ -162,6 +205,10 @@ void CheckWwiv(Report& report, const door::HostSetting& setting, door::NodeSourc
     if (!IsDirectory(scratch)) {
       report.Warning(label + ": its scratch directory " + Where(scratch) + " was not found: " +
                      "pages to it fail; WWIV makes it when the instance starts (or create it)");
+    } else if (!MayWrite(scratch, W_OK | X_OK)) {
+      report.Warning(label + ": its scratch directory " + Where(scratch) + " is not writable " +
+                     "for " + CurrentUser() + ": pages to it fail; " +
+                     GroupFix("the directory", "2770"));
     }
     if (n <= door::kShownNodes) Rows(report, source, n);
   }
@@ -186,7 +233,8 @@ std::string Flags(const bbsdata::EnigmaNode& line) {
          (line.visible ? "" : ", invisible") + (line.available ? "" : ", not available");
 }
 
-void CheckEnigma(Report& report, const door::HostSetting& setting, door::NodeSource& source) {
+void CheckEnigma(Report& report, const door::HostSetting& setting, door::NodeSource& source,
+                 int ownNode, HostNodes& nodes) {
   const auto reading = bbsdata::ReadEnigmaStatus(setting.directory);
   if (reading.result != bbsdata::EnigmaStatusRead::kRead) return;
   report.Section("ENiGMA board (the Lookabout module)");
@@ -205,6 +253,11 @@ void CheckEnigma(Report& report, const door::HostSetting& setting, door::NodeSou
               "drop file give no SystemName)");
   report.Info("node count: " + std::to_string(status.nodeCount) + " (the module's nodes " +
               "setting, else ENiGMA's maxConnections, else 8)");
+  if (!bbsdata::EnigmaStatusIsStale(reading.modified, now)) {
+    const bbsdata::EnigmaNode* own = status.Node(ownNode);
+    nodes.onNode =
+        NodeCaller{own && own->authenticated ? own->userName : std::string(), "line in nodes.txt"};
+  }
   for (const auto& line : status.nodes) {
     report.Info("node " + std::to_string(line.node) + ": " + Flags(line) + ", user " +
                 Quoted(line.userName) + ", real name " + Quoted(line.realName) + ", location " +
@@ -257,8 +310,9 @@ bool UsesHost() {
   return platform::TypeOf("LKHOST.CFG") != platform::FileType::kNone;
 }
 
-void CheckHost(Report& report, const doorenv::DoorContext& door) {
+HostNodes CheckHost(Report& report, const doorenv::DoorContext& door) {
   report.Section("LKHOST.CFG (host BBS)");
+  HostNodes nodes;
   const auto read = door::LoadHostSetting();
   if (const auto* refusal = std::get_if<door::HostSettingError>(&read)) {
     std::string message = refusal->message;
@@ -267,10 +321,10 @@ void CheckHost(Report& report, const doorenv::DoorContext& door) {
         "the door stops with \"" + message + "\" (errorlevel 1); line 1 names the host " +
         "(Synchronet, WWIV or ENiGMA), line 2 its directory (Synchronet: ctrl; WWIV: the root; " +
         "ENiGMA: the Lookabout module's)");
-    return;
+    return nodes;
   }
   const auto* setting = std::get_if<door::HostSetting>(&read);
-  if (!setting) return;
+  if (!setting) return nodes;
   report.Info("host: " + std::string(door::HostName(setting->kind)) + ", directory " +
               Where(setting->directory));
   report.Info("LKNODES.CFG, LKACTION.CFG, SYSDAT1.DAT, SYSDAT2.DAT and USERS.DAT are not read");
@@ -279,18 +333,20 @@ void CheckHost(Report& report, const doorenv::DoorContext& door) {
   if (!source) {
     report.Error("the door stops with \"" + error + "\" (errorlevel 1); " +
                  std::string(HostFix(setting->kind)));
-    return;
+    return nodes;
   }
   source->SetCaller({door.Node, door.UserName.Str(), door.Alias.Str(), door.UserNumber});
   report.Info("rows shown: nodes 1 to " +
               std::to_string(door::ShownNodeCount(source->NodeCount())));
+  nodes.nodeCount = source->NodeCount();
   if (setting->kind == door::HostKind::kSynchronet) {
-    CheckSynchronet(report, *setting, *source);
+    CheckSynchronet(report, *setting, *source, door.Node, nodes);
   } else if (setting->kind == door::HostKind::kEnigma) {
-    CheckEnigma(report, *setting, *source);
+    CheckEnigma(report, *setting, *source, door.Node, nodes);
   } else {
-    CheckWwiv(report, *setting, *source);
+    CheckWwiv(report, *setting, *source, door.Node, nodes);
   }
+  return nodes;
 }
 
 }  // namespace lkpcheck

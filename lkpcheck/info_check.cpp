@@ -88,9 +88,6 @@ void ListSearch(Report& report, std::span<const std::string> names, std::string_
       distinct.push_back(name);
     }
   }
-  std::string looked;
-  for (const auto& name : distinct) looked += (looked.empty() ? "" : ", ") + name;
-  report.Info("names looked for, newest first, earlier names winning equal stamps: " + looked);
   const auto order = doorenv::InfoSearchDirectories(bbsDir);
   bool found = false;
   for (std::size_t i = 0; i < order.size(); ++i) {
@@ -106,6 +103,7 @@ void ListSearch(Report& report, std::span<const std::string> names, std::string_
       continue;
     }
     report.Info(head + ":");
+    int present = 0;
     for (const auto& name : distinct) {
       const auto path = doorenv::JoinPath(dir.directory, name);
       if (!path) {
@@ -124,13 +122,20 @@ void ListSearch(Report& report, std::span<const std::string> names, std::string_
                        "over; give the door's user read permission");
       }
       report.Info(text);
+      ++present;
     }
     if (const auto best = doorenv::FindNewestInDir(names, dir.directory)) {
-      report.Info("   takes " + names[best->index] + " from this directory");
+      // Said when there was a choice.
+      if (present > 1) report.Info("   takes " + names[best->index] + " from this directory");
       found = true;
     } else {
       report.Info("   none of the names here");
     }
+  }
+  if (!found) {
+    std::string looked;
+    for (const auto& name : distinct) looked += (looked.empty() ? "" : ", ") + name;
+    report.Info("names looked for, newest first, earlier names winning equal stamps: " + looked);
   }
 }
 
@@ -167,10 +172,11 @@ int RequiredLines(std::size_t index, std::string_view path) {
   return LastRequired(standard ? DoorSysLayout() : DoorSysShortLayout());
 }
 
-bool CheckInfoFile(Report& report, DoorContext& door) {
+bool CheckInfoFile(Report& report, DoorContext& door, StartUpFacts* facts) {
   using namespace doorenv;
   report.Section("Door information (drop) file");
   const doorenv::NodeSource settledFrom = SettleNode(report, door);
+  if (facts) facts->nodeFrom = settledFrom;
   const int settledNode = door.Node;
   if (door.LocalMode) {
     report.Info("LocalMode: no drop file is read; a local session with ANSI on and " +
@@ -245,6 +251,10 @@ bool CheckInfoFile(Report& report, DoorContext& door) {
   }
   CheckNodeAgreement(report, door, settledFrom, settledNode, *index);
   CheckDoor32Handle(report, door);
+  if (facts) {
+    facts->fromDropFile = true;
+    facts->dropFileGivesNode = NodeLine(*index) > 0;
+  }
   return true;
 }
 
@@ -255,26 +265,13 @@ void ReportFields(Report& report, const DoorContext& d) {
                 std::to_string(doorenv::kLocalSessionMinutes) + " minutes");
     return;
   }
-  const std::pair<std::string_view, std::string_view> texts[] = {
-      {"UserName", d.UserName},   {"Alias", d.Alias},
-      {"City", d.City},           {"SystemName", d.SystemName},
-      {"SysopName", d.SysopName}, {"HomePhone", d.HomePhone},
-      {"DataPhone", d.DataPhone}, {"LastCallDate", d.LastCallDate},
-  };
-  for (const auto& [name, value] : texts)
-    report.Info("  " + std::string(name) + ": " + Quoted(value));
-  report.Info(std::string("  Password: ") + (d.Password.Empty() ? "(none)" : "********"));
-  for (const auto& [name, value] : std::initializer_list<std::pair<std::string_view, std::int64_t>>{
-           {"Node", d.Node},
-           {"Security", d.Security},
-           {"TimeLeft (minutes)", d.TimeLeft},
-           {"ANSI", d.ANSI},
-           {"ComPort", d.ComPort},
-           {"ModemBPS", d.ModemBPS},
-           {"ScreenLength", d.ScreenLength},
-           {"InfoFileKind", d.InfoFileKind}}) {
-    report.Info("  " + NumberField(name, value));
-  }
+  // What the screen and the pages use, a few to a line; the board's own
+  // bookkeeping (port, speed, file kind) only where it explains a problem.
+  report.Info("UserName: " + Quoted(d.UserName) + ", Alias: " + Quoted(d.Alias) + ", City: " +
+              Quoted(d.City) + ", Password: " + (d.Password.Empty() ? "(none)" : "********"));
+  report.Info(NumberField("Node", d.Node) + ", " + NumberField("Security", d.Security) + ", " +
+              NumberField("TimeLeft (minutes)", d.TimeLeft) + ", ANSI: " + (d.ANSI ? "on" : "off"));
+  report.Info("SystemName: " + Quoted(d.SystemName) + ", SysopName: " + Quoted(d.SysopName));
   if (d.UserName.Empty()) {
     report.Warning("the drop file gives no caller name: the door cannot sign pages; check the " +
                    std::string("board's drop file settings"));

@@ -8,6 +8,7 @@
 
 #include "doorenv/context/door_context.h"
 #include "doorenv/session/session.h"
+#include "lkpcheck/caller_check.h"
 #include "lkpcheck/report.h"
 
 namespace lkpcheck {
@@ -22,7 +23,9 @@ void ListSearch(Report& report, std::span<const std::string> names, std::string_
 // The start-up's file work on the scratch record: the drop file chosen and
 // read, or a local or custom-file session. False when the door would stop
 // with its critical error.
-bool CheckInfoFile(Report& report, doorenv::DoorContext& door);
+// `facts`, when given, receives how the node was settled and whether a drop
+// file was read.
+bool CheckInfoFile(Report& report, doorenv::DoorContext& door, StartUpFacts* facts = nullptr);
 
 // The fields the session took, the password masked, in a section of
 // their own.

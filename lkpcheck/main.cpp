@@ -16,19 +16,8 @@
 
 namespace {
 
-constexpr char kHelp[] =
-    "Usage: lkpcheck [--as USER] [--node N] [--dropfile PATH] [--connect [HOST:]PORT]\n"
-    "                <config.fil>\n"
-    "       lkpcheck [--as USER] --init-board MAINDIR NODES\n"
-    "   Run it as the board runs the door: in the door's directory, with the door's\n"
-    "   options, argument and environment (TASK, DOSDRIVE_X, ...). It changes no file.\n"
-    "   --as USER (as root) checks with the door's user's permissions.\n"
-    "   --init-board writes SYSDAT2.DAT, SYSDAT1.DAT and the node directories of a new\n"
-    "   board of NODES nodes into MAINDIR, for a host that writes none of them.\n"
-    "   lkpcheck --version prints the version.\n";
-
 int Usage(const std::string& mistake) {
-  std::fprintf(stderr, "lkpcheck: %s\n%s", mistake.c_str(), kHelp);
+  std::fprintf(stderr, "lkpcheck: %s\n%s", mistake.c_str(), lkpcheck::kHelp);
   return lkpcheck::kUsage;
 }
 
@@ -37,7 +26,7 @@ int Usage(const std::string& mistake) {
 std::optional<int> Answered(const std::vector<std::string_view>& words) {
   if (words.size() != 1) return std::nullopt;
   if (words[0] == "--help") {
-    std::fputs(kHelp, stdout);
+    std::fputs(lkpcheck::kHelp, stdout);
     return 0;
   }
   if (words[0] == "--version") {

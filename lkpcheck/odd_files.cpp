@@ -68,8 +68,8 @@ bool WarnOddPageFile(Report& report, std::string_view path, int node) {
   }
   report.Warning(Where(path) + " " + what + ": the door neither shows nor writes pages " +
                  "through it, so pages for node " + std::to_string(node) + " are not " +
-                 "delivered (their senders are told); remove it, and the door makes a plain " +
-                 "file with the next page");
+                 "delivered (their senders are told, and the board's log on standard error); " +
+                 "remove it, and the door makes a plain file with the next page");
   return true;
 }
 

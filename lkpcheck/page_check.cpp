@@ -105,15 +105,18 @@ PageCount CountPages(std::string_view bytes) {
 void CheckPages(Report& report, std::string_view sharedDir, int node, std::int16_t nodeCount) {
   report.Section("Page files");
   const std::string mwork = std::string(sharedDir) + "\\MWORK";
-  report.Info("every node's pages are kept below node 1's directory, in " + Where(mwork));
+  const std::string kept =
+      "every node's pages are kept below node 1's directory, in " + Where(mwork);
   const std::string host = platform::HostPath(mwork);
   if (platform::TypeOf(mwork) != platform::FileType::kDirectory) {
+    report.Info(kept);
     report.Warning("the page directory " + Where(mwork) + " does not exist: pages sent are " +
                    "not delivered (their senders are told); create it (every node's door must " +
                    "be able to write it)");
     return;
   }
   if (::access(host.c_str(), W_OK | X_OK) != 0) {
+    report.Info(kept);
     report.Warning("the page directory " + Where(mwork) + " is not writable: pages sent are " +
                    "not delivered (their senders are told); give the door's user write " +
                    "permission");
@@ -124,7 +127,12 @@ void CheckPages(Report& report, std::string_view sharedDir, int node, std::int16
       if (auto page = PageNode(entry->d_name)) files.emplace(*page, entry->d_name);
     }
   }
-  if (files.empty()) report.Info("no page waiting");
+  const bool writable = ::access(host.c_str(), W_OK | X_OK) == 0;
+  if (files.empty()) {
+    report.Info(writable ? kept + "; no page waiting" : std::string("no page waiting"));
+  } else if (writable) {
+    report.Info(kept);
+  }
   for (const auto& [target, name] : files) {
     const std::string path = host + "/" + name;
     if (WarnOddPageFile(report, path, target)) continue;

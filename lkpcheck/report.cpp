@@ -1,5 +1,7 @@
 #include "lkpcheck/report.h"
 
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/dos_path.h"
@@ -12,14 +14,45 @@ namespace {
 constexpr std::string_view kWarning = "WARNING: ";
 constexpr std::string_view kError = "ERROR: ";
 
+struct Utf8Char {
+  std::uint32_t code = 0;
+  std::size_t length = 0;  // 0: no valid UTF-8 character starts here
+};
+
+// The UTF-8 character the bytes start with (shortest form, no surrogate).
+Utf8Char Utf8At(std::string_view bytes) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  std::size_t length = 0;
+  std::uint32_t code = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07;
+  } else {
+    return {};
+  }
+  if (bytes.size() < length) return {};
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(bytes[k]);
+    if ((next & 0xC0) != 0x80) return {};
+    code = code << 6 | (next & 0x3F);
+  }
+  constexpr std::uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kShortest[length] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) return {};
+  return {code, length};
+}
+
 }  // namespace
 
 void Report::Section(std::string_view title) {
-  if (!body_.empty()) body_ += '\n';
+  // One line a section, so a healthy board's report fits one screen.
   body_.append(title);
-  body_ += '\n';
-  body_.append(title.size(), '-');
-  body_ += '\n';
+  body_ += ":\n";
 }
 
 void Report::Info(std::string_view text) {
@@ -56,14 +89,40 @@ std::string Report::Text() const {
 
 std::string Escaped(std::string_view text) {
   std::string escaped;
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      escaped += hex;
-    } else {
-      escaped += static_cast<char>(c);
+  const auto escape = [&](unsigned char c) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\x%02X", c);
+    escaped += hex;
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7F) {
+        escape(c);
+      } else {
+        escaped += static_cast<char>(c);
+      }
+      ++i;
+      continue;
     }
+    const Utf8Char character = Utf8At(text.substr(i));
+    if (character.length == 0) {
+      if (c < 0xA0) {
+        escape(c);
+      } else {
+        escaped += static_cast<char>(c);
+      }
+      ++i;
+      continue;
+    }
+    for (std::size_t k = 0; k < character.length; ++k) {
+      if (character.code >= 0xA0) {
+        escaped += text[i + k];
+      } else {
+        escape(static_cast<unsigned char>(text[i + k]));
+      }
+    }
+    i += character.length;
   }
   return escaped;
 }
@@ -76,10 +135,12 @@ std::string Where(std::string_view dosPath) {
                                                           : "/" + host);
   }
   // Paths come from files and the environment: no control byte of theirs
-  // reaches the sysop's terminal.
-  std::string text = Escaped(dosPath);
-  if (host != dosPath) text += " (" + Escaped(host) + ")";
-  return text;
+  // reaches the sysop's terminal. A path is shown once, as Linux names it;
+  // a drive letter's mapping (DOSDRIVE_X) is worth seeing beside it.
+  const bool drive = dosPath.size() >= 2 && dosPath[1] == ':' &&
+                     std::isalpha(static_cast<unsigned char>(dosPath[0]));
+  if (drive && host != dosPath) return Escaped(dosPath) + " (" + Escaped(host) + ")";
+  return Escaped(host);
 }
 
 std::string Quoted(std::string_view text) {

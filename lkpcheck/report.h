@@ -30,14 +30,20 @@ class Report {
   int errors_ = 0;
 };
 
-// A DOS-style path as written, with the host path it maps to when that
-// differs: C:\BBS\NODE3 (/srv/bbs/BBS/NODE3).
+// A DOS-style path as the host names it (/srv/bbs/NODE3 for
+// /srv/bbs\NODE3); one with a drive letter also as written:
+// C:\BBS\NODE3 (/srv/bbs/BBS/NODE3).
 std::string Where(std::string_view dosPath);
 
 // A text in double quotes, control bytes shown as \xNN.
 std::string Quoted(std::string_view text);
 
-// The text with control bytes written as \xNN, safe on a terminal.
+// The text with control bytes written as \xNN, safe on a terminal. The
+// report is read on the sysop's terminal, not in CP437: C0 controls, DEL and
+// the C1 controls 0x80 to 0x9F are escaped, whether they stand alone (a
+// CP437 letter such as 0x82, or an 8-bit CSI 0x9B) or are UTF-8 for
+// U+0080 to U+009F; a UTF-8 character from U+00A0 up stays as it is, and so
+// does any other byte.
 std::string Escaped(std::string_view text);
 
 }  // namespace lkpcheck

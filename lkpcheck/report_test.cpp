@@ -35,6 +35,25 @@ TEST(ReportTest, QuotedShowsControlBytes) {
   EXPECT_EQ(Quoted(""), "\"\"");
 }
 
+TEST(ReportTest, C1ControlsAreEscapedUtf8Stays) {
+  struct Case {
+    std::string in, want;
+  } const cases[] = {
+      {"Ren\x82 \x9B"
+       "2J",
+       "Ren\\x82 \\x9B"
+       "2J"},  // lone bytes: CP437 letters, 8-bit CSI
+      {"\xC2\x9B"
+       "2J",
+       "\\xC2\\x9B"
+       "2J"},  // U+009B in UTF-8
+      {"Caf\xC3\xA9 \xD1\x80 \xE2\x82\xAC", "Caf\xC3\xA9 \xD1\x80 \xE2\x82\xAC"},  // UTF-8
+      {"\xA0\xFF\xE2\x82", "\xA0\xFF\xE2\\x82"},  // other bytes stay; a cut one's C1 goes
+      {"\xC0\x80", "\xC0\\x80"},                  // no overlong form
+  };
+  for (const auto& c : cases) EXPECT_EQ(Escaped(c.in), c.want) << c.in;
+}
+
 TEST(ReportTest, PathsFromFilesShowControlBytes) {
   // A node directory line or SYSDAT2.DAT text holding an escape sequence.
   const std::string shown = Where(

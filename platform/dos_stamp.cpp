@@ -31,6 +31,22 @@ DosStamp ToDosStamp(std::time_t when) {
   return stamp;
 }
 
+std::int64_t StampSeconds(const DosStamp& stamp) {
+  // Days from the civil date (a proleptic Gregorian count; DOS years run
+  // from 1980 to 2107).
+  const std::int64_t year = 1980 + (stamp.date >> 9);
+  const std::int64_t month = (stamp.date >> 5) & 15;
+  const std::int64_t day = stamp.date & 31;
+  const std::int64_t y = month <= 2 ? year - 1 : year;
+  const std::int64_t era = y / 400;
+  const std::int64_t yearOfEra = y - era * 400;
+  const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  const std::int64_t days = era * 146097 + dayOfEra;
+  return days * 86400 + (stamp.time >> 11) * 3600 + ((stamp.time >> 5) & 63) * 60 +
+         (stamp.time & 31) * 2;
+}
+
 std::optional<DosStamp> FileStamp(std::string_view dosPath) {
   const std::string path = HostPath(dosPath);
   struct stat st;

@@ -19,6 +19,10 @@ struct DosStamp {
 // 1980-01-01 00:00:00, after 2107 the last stamp DOS can hold.
 DosStamp ToDosStamp(std::time_t when);
 
+// The stamp as seconds counted from 1980-01-01 00:00:00 of its own clock
+// (no time zone), for telling how far apart two stamps are.
+std::int64_t StampSeconds(const DosStamp& stamp);
+
 // The modification stamp of what the DOS-style path names.
 std::optional<DosStamp> FileStamp(std::string_view dosPath);
 

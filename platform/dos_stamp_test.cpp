@@ -46,6 +46,20 @@ TEST(DosStampTest, WordsForAKnownTime) {
   EXPECT_EQ(stamp.time, 0x6DAF);  // 13 << 11 | 45 << 5 | 15
 }
 
+// Seconds between stamps match the seconds between the times they stand
+// for, across a day, a leap day, a year's end and the range DOS holds.
+TEST(DosStampTest, StampSecondsCountLikeTheClock) {
+  ScopedTimeZone zone("UTC");
+  const std::time_t times[] = {Utc(1980, 1, 1, 0, 0, 0),  Utc(1980, 2, 29, 23, 59, 58),
+                               Utc(1980, 3, 1, 0, 0, 0),  Utc(1999, 12, 31, 23, 59, 58),
+                               Utc(2000, 1, 1, 0, 0, 2),  Utc(2024, 3, 15, 13, 45, 30),
+                               Utc(2100, 3, 1, 12, 0, 0), Utc(2107, 12, 31, 23, 59, 58)};
+  const std::int64_t first = StampSeconds(ToDosStamp(times[0]));
+  for (std::time_t when : times) {
+    EXPECT_EQ(StampSeconds(ToDosStamp(when)) - first, when - times[0]) << when;
+  }
+}
+
 TEST(DosStampTest, OddSecondsRoundDown) {
   ScopedTimeZone zone("UTC");
   EXPECT_EQ(ToDosStamp(Utc(2024, 3, 15, 13, 45, 31)).time, Time(13, 45, 30));

@@ -7,18 +7,10 @@
 #include <cerrno>
 
 #include "platform/dos_path.h"
+#include "platform/new_file_mode.h"
 #include "platform/share_file.h"
 
 namespace platform {
-namespace {
-
-mode_t PlainMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-}  // namespace
 
 std::optional<std::string> PublishNewFile(std::string_view dosDir, std::string_view bytes,
                                           const std::function<std::string(int)>& nameFor,
@@ -29,7 +21,8 @@ std::optional<std::string> PublishNewFile(std::string_view dosDir, std::string_v
   std::string hidden = dir + ".lkp-XXXXXX";
   const int fd = ::mkstemp(hidden.data());
   if (fd < 0) return std::nullopt;
-  const bool written = ::fchmod(fd, PlainMode()) == 0 && WriteAllTo(fd, bytes) && ::fsync(fd) == 0;
+  const bool written =
+      ::fchmod(fd, NewFileModeIn(dir)) == 0 && WriteAllTo(fd, bytes) && ::fsync(fd) == 0;
   ::close(fd);
   std::optional<std::string> used;
   for (int k = 0; written && k < count; ++k) {

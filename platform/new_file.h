@@ -14,8 +14,8 @@ namespace platform {
 // Writes the bytes to a hidden file in the DOS-style directory, flushes it
 // to disk, then links it under the first name of nameFor(0) ...
 // nameFor(count - 1) that no file has yet (an existing file is never
-// replaced), and removes the hidden name. The new file has the permissions
-// a plainly created one gets (0666 less the umask). Returns the name used;
+// replaced), and removes the hidden name. The new file has the access
+// NewFileModeIn gives for the directory. Returns the name used;
 // nothing when the file could not be written or every name was taken.
 std::optional<std::string> PublishNewFile(std::string_view dosDir, std::string_view bytes,
                                           const std::function<std::string(int)>& nameFor,

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 namespace platform {
 namespace {
@@ -31,6 +32,26 @@ void WriteNotice(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
   if (!SameOpenFile(STDOUT_FILENO, STDERR_FILENO)) WriteAll(STDERR_FILENO, text);
+}
+
+std::string ShowControlBytes(std::string_view text) {
+  std::string shown;
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      shown += hex;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  return shown;
+}
+
+void WriteLogLine(std::string_view text) {
+  // Names and paths come from files: none of their control bytes reaches
+  // the log (or the terminal showing it), and the line stays one line.
+  WriteAll(STDERR_FILENO, "lkp: " + ShowControlBytes(text) + "\n");
 }
 
 }  // namespace platform

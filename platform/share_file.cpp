@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/dos_path.h"
+#include "platform/new_file_mode.h"
 
 namespace platform {
 
@@ -49,10 +50,10 @@ bool Lock(int fd, short type, std::chrono::milliseconds wait) {
   }
 }
 
-int OpenDescriptor(const std::string& path, int flags) {
+int OpenDescriptor(const std::string& path, int flags, mode_t mode = 0666) {
   int fd;
   do {
-    fd = ::open(path.c_str(), flags, 0666);
+    fd = ::open(path.c_str(), flags, mode);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -73,8 +74,8 @@ int AccessFlags(Access access) {
 // board file's place cannot hold the door, and keeps the descriptor only for
 // a regular file (with one name, when `plain`); the blocking mode comes back
 // for the reads and writes.
-int OpenRegular(const std::string& path, int flags, bool plain) {
-  const int fd = OpenDescriptor(path, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+int OpenRegular(const std::string& path, int flags, bool plain, mode_t mode = 0666) {
+  const int fd = OpenDescriptor(path, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
   if (fd < 0) return -1;
   struct stat st;
   int refusal = 0;
@@ -143,11 +144,16 @@ std::optional<File> File::OpenPlain(std::string_view dosPath, Access access, Sha
   } else {
     // Made exclusively, or else opened as it is: O_CREAT alone would follow
     // a link to wherever it points. A file removed between the two tries is
-    // made again.
+    // made again. A new file gets the access the board's files in its
+    // directory have, not merely what the umask leaves.
+    const std::size_t slash = path.rfind('/');
+    const mode_t mode = NewFileModeIn(
+        slash == std::string::npos ? "." : path.substr(0, std::max<std::size_t>(slash, 1)));
     for (int tries = 0; fd < 0 && tries < 4; ++tries) {
-      fd = OpenRegular(path, flags | O_CREAT | O_EXCL, true);
+      fd = OpenRegular(path, flags | O_CREAT | O_EXCL, true, mode);
       if (fd >= 0) {
         made = true;
+        ::fchmod(fd, mode);  // what the umask took away
         break;
       }
       if (errno != EEXIST) break;

@@ -44,8 +44,9 @@ class File final : public ByteSource {
   // page files every node leaves for the others): a symbolic link in the
   // file's place is not followed, and a file with more than one name (a hard
   // link to a file of someone else's) does not open, so nobody can make the
-  // door read, cut or write another file. kAppend creates a missing file and
-  // never empties one; `created` tells whether this open made it.
+  // door read, cut or write another file. kAppend creates a missing file
+  // (with the access NewFileModeIn gives for its directory) and never
+  // empties one; `created` tells whether this open made it.
   static std::optional<File> OpenPlain(std::string_view dosPath, Access access, Share share,
                                        std::chrono::milliseconds lockWait = {},
                                        bool* created = nullptr);

@@ -111,26 +111,73 @@ TEST_F(SbbsBoardTest, Activities) {
   EXPECT_EQ(SbbsStripControl(SbbsNodeStatusText(texts, logout, "Bob")), "Logging out Bob");
 }
 
+std::string NodeDab(std::initializer_list<SbbsNodeStatus> statuses) {
+  std::string bytes;
+  for (const auto status : statuses) {
+    SbbsNodeRecord r;
+    r.Set(SbbsNodeField::kStatus, static_cast<std::uint32_t>(status));
+    r.Set(SbbsNodeField::kUserOn, 1);
+    bytes += EncodeSbbsNodeRecord(r);
+  }
+  return bytes;
+}
+
+bool MessageBit(const std::string& nodeDab, int node) {
+  const auto r = DecodeSbbsNodeRecord(std::string_view(nodeDab).substr((node - 1) * 15));
+  return r && r->Has(kSbbsNodeMessageWaiting);
+}
+
 TEST_F(SbbsBoardTest, NodeMessagesAppended) {
-  WriteFile(dir_ / "ctrl/node.dab", std::string(30, '\0'));
+  WriteFile(dir_ / "ctrl/node.dab", NodeDab({SbbsNodeStatus::kWaiting, SbbsNodeStatus::kInUse}));
   const std::string one = FormatSbbsNodeMessage(SbbsTexts(), 12, "Alice", std::string(80, 'm'));
   EXPECT_EQ(one,
             "\7\1_\1w\1hNode 12: \1UAlice\1u sent you a message:\r\n\1w\1h\1"
             "4" +
                 std::string(kSbbsNodeMessageText, 'm') + "\1n\r\n");
-  EXPECT_TRUE(PutSbbsNodeMessage(board_, 2, "first"));
-  EXPECT_TRUE(PutSbbsNodeMessage(board_, 2, "second"));
+  EXPECT_EQ(PutSbbsNodeMessage(board_, 2, "first"), SbbsMessageLeft::kLeft);
+  EXPECT_EQ(PutSbbsNodeMessage(board_, 2, "second"), SbbsMessageLeft::kLeft);
   EXPECT_EQ(ReadFile(dir_ / "data/msgs/n002.msg"), "firstsecond");
-  EXPECT_EQ(ReadFile(dir_ / "ctrl/node.dab"), std::string(30, '\0'));  // waiting: no bit
-  EXPECT_FALSE(PutSbbsNodeMessage(board_, 2, ""));
+  EXPECT_TRUE(MessageBit(ReadFile(dir_ / "ctrl/node.dab"), 2));
+  EXPECT_EQ(PutSbbsNodeMessage(board_, 2, ""), SbbsMessageLeft::kNotWritten);
+}
+
+// The node shows its file only once its bit is set: a message whose bit
+// cannot be set is taken back, leaving the file as it was.
+TEST_F(SbbsBoardTest, AMessageTheNodeIsNotToldOfIsTakenBack) {
+  WriteFile(dir_ / "ctrl/node.dab", NodeDab({SbbsNodeStatus::kWaiting, SbbsNodeStatus::kInUse}));
+  EXPECT_EQ(PutSbbsNodeMessage(board_, 1, "to a waiting node"), SbbsMessageLeft::kNodeNotTold);
+  EXPECT_NE(::access((dir_ / "data/msgs/n001.msg").c_str(), F_OK), 0);
+  WriteFile(dir_ / "data/msgs/n002.msg", "earlier");
+  ASSERT_EQ(::unlink((dir_ / "ctrl/node.dab").c_str()), 0);  // nothing to set the bit in
+  EXPECT_EQ(PutSbbsNodeMessage(board_, 2, "later"), SbbsMessageLeft::kNodeNotTold);
+  EXPECT_EQ(ReadFile(dir_ / "data/msgs/n002.msg"), "earlier");
+}
+
+TEST(SbbsPlainMessageText, NoCodeOfTheHostActs) {
+  struct Case {
+    std::string in, want;
+  } const cases[] = {
+      {"Lunch at noon?", "Lunch at noon?"},
+      {"\1l\1hBob\x1b[2J", "Bob[2J"},          // Ctrl-A codes and ESC go
+      {"bob@example.com", "bob@example.com"},  // one '@' opens no code
+      {"@CLEAR@ hi", "@\1+\1-CLEAR@ hi"},      // kept apart by a push and a pop
+      {"@a@b@", "@\1+\1-a@\1+\1-b@"},
+      {"at @ 5 @ and @12@", "at @ 5 @ and @12@"},  // blanks or a digit: no code
+      {"@\1nX@", "@\1+\1-X@"},                     // a code left once the controls go
+  };
+  for (const auto& c : cases) EXPECT_EQ(SbbsPlainMessageText(c.in), c.want) << c.in;
+  // In the host's format: the name and the text, not the format's own codes.
+  EXPECT_EQ(FormatSbbsNodeMessage(SbbsTexts(), 3, "\x1b[5mAnn\1", "@SYSOP@\x7f"),
+            "\7\1_\1w\1hNode  3: \1U[5mAnn\1u sent you a message:\r\n\1w\1h\1"
+            "4@\1+\1-SYSOP@\1n\r\n");
 }
 
 TEST_F(SbbsBoardTest, ANodeMessageIsNeverWrittenThroughALink) {
   WriteFile(dir_ / "victim", "#!/bin/sh\n");
   ASSERT_EQ(symlink((dir_ / "victim").c_str(), (dir_ / "data/msgs/n003.msg").c_str()), 0);
   ASSERT_EQ(link((dir_ / "victim").c_str(), (dir_ / "data/msgs/n004.msg").c_str()), 0);
-  EXPECT_FALSE(PutSbbsNodeMessage(board_, 3, ";touch /tmp/x;#"));
-  EXPECT_FALSE(PutSbbsNodeMessage(board_, 4, ";touch /tmp/x;#"));
+  EXPECT_EQ(PutSbbsNodeMessage(board_, 3, ";touch /tmp/x;#"), SbbsMessageLeft::kNotWritten);
+  EXPECT_EQ(PutSbbsNodeMessage(board_, 4, ";touch /tmp/x;#"), SbbsMessageLeft::kNotWritten);
   EXPECT_EQ(ReadFile(dir_ / "victim"), "#!/bin/sh\n");
 }
 

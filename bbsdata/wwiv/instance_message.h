@@ -18,8 +18,17 @@ struct WwivInstanceMessage {
   std::string message;
 };
 
+// A text made plain for WWIV's output, which acts on pipe codes ("|#1",
+// "|12", "|@" macros, "|{" and "|[" movements), heart codes (Ctrl-C and the
+// character after it), Ctrl-O macros and ANSI sequences: a '|' that would
+// start a pipe code becomes CP437's vertical line 0xB3, which looks the
+// same; a heart code goes with its character, ESC and every other control
+// byte go.
+std::string WwivPlainMessageText(std::string_view text);
+
 // The file's contents as the host writes them: "message_type" "user" (the
-// type WWIV's own pages carry) and the other fields in its order.
+// type WWIV's own pages carry) and the other fields in its order; the
+// message made plain (WwivPlainMessageText).
 std::string FormatWwivInstanceMessage(const WwivInstanceMessage& message);
 
 // Leaves the message in the scratch directory: the file appears whole

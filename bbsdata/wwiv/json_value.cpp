@@ -116,7 +116,11 @@ class JsonParser {
             if (!Hex4(low) || low < 0xDC00 || low >= 0xE000) return false;
             code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
           }
-          AppendUtf8(out, code);
+          if (code >= 0x80 && code < 0xA0) {
+            out += '?';
+          } else {
+            AppendUtf8(out, code);
+          }
           break;
         }
         default:

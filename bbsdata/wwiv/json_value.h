@@ -29,6 +29,10 @@ class JsonValue {
   const JsonValue* At(std::size_t index) const;
   std::size_t Size() const { return elements_.size(); }
 
+  // The string's bytes as the file holds them (WWIV writes its CP437 text
+  // unchanged), escapes decoded: a \u escape gives the character in UTF-8,
+  // except a C1 control (\u0080 to \u009f), which gives '?', as it would
+  // act on a terminal that reads the text as Unicode.
   std::optional<std::string> String() const;
   std::optional<double> Number() const;
 

@@ -45,6 +45,13 @@ TEST(JsonValue, ParsesWhatTheHostWrites) {
   EXPECT_EQ(JsonQuoted("a\"b\\c\x01\xE9"), "\"a\\\"b\\\\c\\u0001\xE9\"");
 }
 
+TEST(JsonValue, AC1ControlEscapeIsNoControl) {
+  // As Unicode, \u009b is the terminal's CSI; a CP437 byte 0x9B stays.
+  const auto v = JsonValue::Parse("[\"a\\u009b2J\\u0080\\u00a0\x9B\"]");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->At(0)->String(), "a?2J?\xC2\xA0\x9B");
+}
+
 TEST(WwivBoard, ConfigJson) {
   const auto board = ParseWwivConfig(
       "/bbs", R"({"version": 1, "config": {"systemname": "My |#1WWIV", "datadir": "dat/",
@@ -129,6 +136,28 @@ TEST(WwivInstanceMessage, AppearsWholeUnderAFreeName) {
   EXPECT_EQ(Names(dir.path()),
             (std::vector<std::string>{"msg0.json", "msg1.json", "msg2.json", "msg3.json"}));
   EXPECT_EQ(SendWwivInstanceMessage(dir / "missing", m), std::nullopt);
+}
+
+TEST(WwivPlainMessageText, NoCodeOfTheHostActs) {
+  struct Case {
+    std::string in, want;
+  } const cases[] = {
+      {"Say \"hi\" | bye |", "Say \"hi\" | bye |"},  // a '|' that opens nothing stays
+      {"|[2J|#1|12|@n|{x",
+       "\xB3[2J\xB3#1\xB3"
+       "12\xB3@n\xB3{x"},
+      {"Bob\x03"
+       "5x\x1b[2J\x0F\x0FZ\x7f",
+       "Bobx[2JZ"},  // heart code, ESC, Ctrl-O go
+      {"|\x1b#1 |\x03"
+       "1#2",
+       "\xB3#1 \xB3#2"},  // codes left once controls go
+      {"\x03", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WwivPlainMessageText(c.in), c.want) << c.in;
+  WwivInstanceMessage m{1, 7, 2, 1700000000, "Ann\x1b[5m says: |@n"};
+  EXPECT_NE(FormatWwivInstanceMessage(m).find("\"message\": \"Ann[5m says: \xB3@n\""),
+            std::string::npos);
 }
 
 }  // namespace

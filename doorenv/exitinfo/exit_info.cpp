@@ -8,6 +8,7 @@
 #include "doorenv/dropfile/info_file_search.h"
 #include "doorenv/exitinfo/exit_info_layout.h"
 #include "platform/share_file.h"
+#include "platform/text_case.h"
 
 namespace doorenv {
 namespace {
@@ -64,23 +65,62 @@ bool ReadPart(const platform::ByteSource& file, std::vector<char>& image, std::s
          static_cast<std::ptrdiff_t>(count);
 }
 
-bool ReadRecord(const platform::ByteSource& file, std::uint64_t size, const ExitInfoLayout& layout,
-                DoorContext& door) {
+// The caller's name the record's first block holds; empty when it has none.
+std::string RecordUserName(const RecordBlock& block, std::span<const char> image) {
+  for (const auto& row : block.rows) {
+    if (row.field != Field::kUserName || row.form != RecordForm::kString) continue;
+    const std::size_t at = block.offset + row.offset;
+    const auto length = static_cast<unsigned char>(image[at]);
+    if (length > row.n) return {};
+    return std::string(image.data() + at + 1, length);
+  }
+  return {};
+}
+
+std::string ComparableName(std::string_view name) {
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+  while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+  return platform::UpperCase(name);
+}
+
+enum class Record { kTaken, kFailed, kOtherCaller };
+
+Record ReadRecord(const platform::ByteSource& file, std::uint64_t size,
+                  const ExitInfoLayout& layout, DoorContext& door, std::string& recordName) {
   std::vector<char> image(layout.length, '\0');  // what a short file lacks goes back as zeros
   const std::size_t first =
       static_cast<std::size_t>(std::min<std::uint64_t>(size, layout.firstRead));
-  if (!ReadPart(file, image, 0, first)) return false;
+  if (!ReadPart(file, image, 0, first)) return Record::kFailed;
+  // Another caller's record would give this caller their name, time and
+  // security, and take this session at exit.
+  recordName = RecordUserName(layout.blocks[0], image);
+  const std::string ours = ComparableName(door.UserName.View());
+  if (!ours.empty() && !ComparableName(recordName).empty() && ComparableName(recordName) != ours) {
+    return Record::kOtherCaller;
+  }
   LoadRecordBlock(layout.blocks[0], image, door);
   door.ANSI = door.UserAttributes & kAnsiBit;
   door.AVATAR = door.UserAttributes2 & kAvatarBit;
   if (layout.length > layout.firstRead &&
       !ReadPart(file, image, layout.firstRead, layout.length - layout.firstRead)) {
-    return false;  // the base fields stay taken, but the record is not used
+    return Record::kFailed;  // the base fields stay taken, but the record is not used
   }
   for (const auto& block : layout.blocks.subspan(1)) LoadRecordBlock(block, image, door);
   if (layout.hasList) LoadList(image, door);
   door.ExitInfoRecord = std::move(image);
-  return true;
+  return Record::kTaken;
+}
+
+// How much older than the drop file the record is; nothing when either has
+// no stamp (a drop file named in the configuration by a path not found
+// again, a file system without stamps).
+std::optional<std::int64_t> OlderThanDropFile(const DoorContext& door, std::string_view path,
+                                              const platform::FileSystem& files) {
+  if (door.InfoFilePath.Empty()) return std::nullopt;
+  const auto drop = files.StampOf(door.InfoFilePath.View());
+  const auto record = files.StampOf(path);
+  if (!drop || !record) return std::nullopt;
+  return platform::StampSeconds(*drop) - platform::StampSeconds(*record);
 }
 
 void Release(DoorContext& door) {
@@ -90,19 +130,40 @@ void Release(DoorContext& door) {
 
 }  // namespace
 
-void ReadExitInfo(DoorContext& door, const platform::FileSystem& files) {
+ExitInfoReading ReadExitInfo(DoorContext& door, const platform::FileSystem& files) {
+  ExitInfoReading reading;
   door.ExitInfoRead = 0;
   const auto path = ExitInfoPath(door);
-  if (!path) return;
+  if (!path) return reading;
+  reading.path = *path;
+  if (files.TypeOf(*path) == platform::FileType::kNone) return reading;
+  if (const auto older = OlderThanDropFile(door, *path, files);
+      older && *older > kExitInfoSlackSeconds) {
+    reading.verdict = ExitInfoVerdict::kOlderCall;
+    reading.olderBy = *older;
+    return reading;
+  }
   auto file = files.OpenForReading(*path, platform::Share::kCompat);
-  if (!file) return;
+  if (!file) return reading;
+  reading.verdict = ExitInfoVerdict::kNoRecord;
   const auto size = file->Size();
   const ExitInfoLayout* layout = size ? ExitInfoLayoutForSize(*size) : nullptr;
-  if (layout && ReadRecord(*file, *size, *layout, door)) {
-    door.ExitInfoRead = 1;
-    door.InfoFileKind = layout->kind;
+  if (layout) {
+    switch (ReadRecord(*file, *size, *layout, door, reading.recordName)) {
+      case Record::kTaken:
+        door.ExitInfoRead = 1;
+        door.InfoFileKind = layout->kind;
+        reading.verdict = ExitInfoVerdict::kTaken;
+        break;
+      case Record::kOtherCaller:
+        reading.verdict = ExitInfoVerdict::kOtherCaller;
+        break;
+      case Record::kFailed:
+        break;
+    }
   }
   door.PagePausing = door.UserAttributes & kPagePausingBit;
+  return reading;
 }
 
 bool WriteExitInfo(DoorContext& door, const platform::WriteCall& write) {

@@ -375,6 +375,59 @@ TEST_F(ExitInfo, StringMappings) {
   }
 }
 
+// A record is this call's only when it is not much older than the drop file
+// and names the drop file's caller (or one of them names nobody); any other
+// is left unread, so it is never written back either.
+TEST_F(ExitInfo, OnlyThisCallsRecordIsTaken) {
+  const platform::DosStamp dropStamp{(46 << 9) | (12 << 5) | 25, (15 << 11) | (30 << 5) | 15};
+  auto before = [&](int seconds) {
+    platform::DosStamp stamp = dropStamp;
+    stamp.time = static_cast<std::uint16_t>(stamp.time - seconds / 2);
+    return stamp;
+  };
+  const struct {
+    const char* what;
+    std::string recordName;  // at 241, as the board writes it
+    std::string dropName;    // UserName from the drop file
+    platform::DosStamp recordStamp;
+    ExitInfoVerdict verdict;
+  } cases[] = {
+      {"same caller, same time", "JANE CALLER", "Jane Caller", dropStamp, ExitInfoVerdict::kTaken},
+      {"written a few seconds before", "Jane Caller ", "Jane Caller", before(10),
+       ExitInfoVerdict::kTaken},
+      {"an earlier call's", "JANE CALLER", "Jane Caller", before(12), ExitInfoVerdict::kOlderCall},
+      {"another caller's", "BOB RAY", "Jane Caller", dropStamp, ExitInfoVerdict::kOtherCaller},
+      {"the record names nobody", "", "Jane Caller", dropStamp, ExitInfoVerdict::kTaken},
+      {"the drop file names nobody", "BOB RAY", "", dropStamp, ExitInfoVerdict::kTaken},
+  };
+  for (const auto& c : cases) {
+    DoorContext door = Fresh();
+    door.UserName = c.dropName;
+    door.InfoFilePath = std::string(dir_ / "DOOR.SYS");
+    platform::MemoryFileSystem files;
+    files.Add(door.InfoFilePath.View(), "COM1:\r\n", dropStamp);
+    Record record(476);
+    record.Str(241, c.recordName).U16(373, 77);
+    files.Add(Path(), record.bytes(), c.recordStamp);
+    const ExitInfoReading reading = ReadExitInfo(door, files);
+    EXPECT_EQ(reading.verdict, c.verdict) << c.what;
+    const bool taken = c.verdict == ExitInfoVerdict::kTaken;
+    EXPECT_EQ(door.ExitInfoRead, taken ? 1 : 0) << c.what;
+    EXPECT_EQ(door.InfoFileKind, taken ? kExitInfoBasic : kDoorSysFull) << c.what;
+    EXPECT_EQ(door.Security, taken ? 77 : 0) << c.what;
+    EXPECT_EQ(door.UserName.View(), taken ? c.recordName : c.dropName) << c.what;
+    if (c.verdict == ExitInfoVerdict::kOtherCaller) {
+      EXPECT_EQ(reading.recordName, c.recordName);
+    }
+    if (c.verdict == ExitInfoVerdict::kOlderCall) {
+      EXPECT_EQ(reading.olderBy, 12);
+    }
+    if (!taken) {
+      EXPECT_FALSE(WriteExitInfo(door)) << c.what;  // nothing to write back
+    }
+  }
+}
+
 TEST_F(ExitInfo, SpeedAtOffsetZeroIsSignedOnlyInTheBaseBlock) {
   for (const std::size_t size : {476u, 2363u}) {
     DoorContext door = Fresh();

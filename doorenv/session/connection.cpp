@@ -58,7 +58,16 @@ void TakeHandedOverSocket(DoorContext& door) {
   constexpr std::uint8_t kCommTelnet = 2;
   const bool localForm = door.CommType == kCommLocal && !platform::IsTerminal(door.InputFd);
   if (door.CommType != kCommTelnet && !localForm) return;
-  if (!platform::IsSocket(door.CommHandle)) return;
+  if (!platform::IsSocket(door.CommHandle)) {
+    // Said on the line the door falls back on too: under a socket host
+    // that may be all that reaches the caller, and the log says why.
+    if (door.CommType == kCommTelnet) {
+      platform::WriteNotice("lkp: DOOR32.SYS gives telnet socket handle " +
+                            std::to_string(door.CommHandle) + ", which is no open socket: " +
+                            "the caller's terminal (standard input and output) is used\n");
+    }
+    return;
+  }
   door.InputFd = door.OutputFd = door.CommHandle;
   door.TelnetOutput = true;
 }

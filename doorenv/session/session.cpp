@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <string_view>
 
 #include "doorenv/config/config_colours.h"
@@ -62,9 +63,29 @@ void StartLocalSession(DoorContext& door) {
   }
 }
 
-// EXITINFO.BBS in InfoFileDir may take over from the text file just read.
+// EXITINFO.BBS in InfoFileDir may take over from the text file just read;
+// one it does not is named in the board's log.
 void ReadExitInfoRecord(DoorContext& door) {
-  ReadExitInfo(door);
+  const ExitInfoReading reading = ReadExitInfo(door);
+  const std::string where = "EXITINFO.BBS at " + reading.path;
+  const std::string rest = ": left unread and untouched, the drop file alone is used";
+  switch (reading.verdict) {
+    case ExitInfoVerdict::kOlderCall:
+      platform::WriteLogLine(where + " is " + std::to_string(reading.olderBy) +
+                             " seconds older than the drop file, so an earlier call's" + rest);
+      break;
+    case ExitInfoVerdict::kOtherCaller:
+      platform::WriteLogLine(where + " is for " + reading.recordName + ", the drop file for " +
+                             door.UserName.Str() + ", so another caller's" + rest);
+      break;
+    case ExitInfoVerdict::kNoRecord:
+      platform::WriteLogLine(where + " holds no record that can be read, so the drop file " +
+                             "alone is used");
+      break;
+    case ExitInfoVerdict::kAbsent:
+    case ExitInfoVerdict::kTaken:
+      break;
+  }
 }
 
 void FinishStartUp(DoorContext& door) {

@@ -161,7 +161,7 @@ class LkpCheckNamesThem(DoorTestCase):
         summary = text.split("\nSummary\n", 1)[1]
         self.assertIn("PAGE.002 is a symbolic link to \"%s\": the door neither shows nor "
                       "writes pages through it" % secret, summary)
-        self.assertIn("DOOR.SYS) is a FIFO, not a file: the door does not open it", summary)
+        self.assertIn("DOOR.SYS is a FIFO, not a file: the door does not open it", summary)
         self.assertEqual(secret.read_bytes(), SECRET)
 
 

@@ -133,7 +133,7 @@ class WwivDoor32(DoorTestCase):
         p = subprocess.run([os.environ.get("LKPCHECK") or str(lkp_harness.REPO / "build/lkpcheck"),
                             str(board.config_path)], cwd=board.door_dir,
                            env=board.environment(), capture_output=True, timeout=10)
-        self.assertIn(b"TimeLeft (minutes): 45\n", p.stdout)
+        self.assertIn(b"TimeLeft (minutes): 45, ANSI: on\n", p.stdout)
 
 
 if __name__ == "__main__":

@@ -88,10 +88,13 @@ class LkpCheck(DoorTestCase):
         self.assertEqual(status, 0)
         self.assertIn(b"Critical Error [DoorEnv]: Unable to read door information", out)
 
-    def test_usage(self):
-        status, text = self.run_check(self.tmp, [], self.board().environment())
+    def test_no_arguments_print_the_help(self):
+        env = self.board().environment()
+        status, text = self.run_check(self.tmp, [], env)
         self.assertEqual(status, 2)
-        self.assertIn("Usage: lkpcheck <config.fil>", text)
+        _, help_text = self.run_check(self.tmp, ["--help"], env)
+        self.assertEqual(text, help_text)
+        self.assertIn("--init-board MAINDIR NODES", text)
 
     def test_help_version_and_the_version_heading_the_report(self):
         env = self.board().environment()

@@ -9,12 +9,20 @@ import time
 import unittest
 
 import lkp_harness
+from hosts_trees import INUSE, SynchronetBoard, sbbs_node
+from hosts_trees import door32 as hosts_door32
 from lkp_harness import REPO, DoorTestCase, lkpcheck_argv, dos_lines
 
 
 def door32(name="Jane Sysop", alias="jane", node=1, comm_type=0, handle=0):
     return dos_lines([str(comm_type), str(handle), "38400", "Some BBS 1.0", "17", name, alias,
                       "50", "45", "1", str(node)])
+
+
+DOOR_SYS = ["COM1:", "38400", "8", "1", "38400", "Y", "Y", "Y", "Y", "JANE CALLER",
+            "Springfield", "555-1234", "555-9876", "SECRET", "100", "42", "03/14/96", "2700",
+            "45", "GR", "24", "N", "1,2,3", "2", "12/31/99", "17", "Y", "5", "12", "250",
+            "999999"]
 
 
 class Findings(DoorTestCase):
@@ -47,6 +55,25 @@ class Findings(DoorTestCase):
         board = self.clean_board()
         status, report, problems = self.check(board)
         self.assertEqual((status, problems), (0, []), report)
+
+    def test_a_healthy_two_node_boards_report_is_short(self):
+        board = self.clean_board()
+        board.sysdat(node_count=2)
+        board.actions(["Entered door%In a door", "Read mail%Reading mail"])
+        board.callers_log(board.node_dir(1), ["JANE CALLER logged on", "Entered door"])
+        board.callers_log(board.node_dir(2), ["BOB RAY logged on", "Read mail"])
+        status, report, problems = self.check(board)
+        self.assertEqual((status, problems), (0, []), report)
+        lines = report.splitlines()
+        # Measured at 36; a screen of a terminal is 25 to 50 lines.
+        self.assertLessEqual(len(lines), 36, report)
+        self.assertEqual([l for l in lines if "no row" in l],
+                         ["  rows shown: nodes 1 to 2; nodes 3 to 8: no row (NodeCount 2)"])
+        for internal in ("InfoFileKind", "ComPort", "ModemBPS", "\\"):
+            self.assertNotIn(internal, report)
+        # Each path once, as Linux names it.
+        self.assertEqual(report.count(str(board.bbs_dir / "DORINFO1.DEF")), 1, report)
+        self.assertIn('node 2: %s, callers log 30 bytes, row: "BOB RAY' % board.node_dir(2), report)
 
     def test_no_system_name_from_configuration_or_drop_file(self):
         board = self.clean_board()
@@ -108,7 +135,7 @@ class Findings(DoorTestCase):
         status, report, problems = self.check(board)
         self.assertEqual(status, 1, report)
         self.assertFirstProblem(problems, report, "ERROR:", "no drop file found",
-                                "DORINFO2.DEF) is node 2's drop file",
+                                "DORINFO2.DEF is node 2's drop file",
                                 "neither TASK, --node nor a Node line gives one",
                                 "start the door with TASK=2 (or --node 2)")
         self.assertNotIn("set BBSDir", problems[0])
@@ -120,7 +147,7 @@ class Findings(DoorTestCase):
         self.assertEqual(status, 0, report)
         self.assertEqual(len(problems), 1, report)
         self.assertFirstProblem(problems, report, "WARNING:", "BBSDir is not set",
-                                "SYSDAT2.DAT is looked for as \\SYSDAT2.DAT (/SYSDAT2.DAT)",
+                                "SYSDAT2.DAT is looked for as /SYSDAT2.DAT:",
                                 "only node 1's row is shown",
                                 "set BBSDir to the directory holding SYSDAT2.DAT",
                                 "lkpcheck --init-board")
@@ -132,15 +159,115 @@ class Findings(DoorTestCase):
         self.assertEqual(status, 0, report)
         self.assertEqual(len(problems), 1, report)
         self.assertFirstProblem(problems, report, "WARNING:", "BBSDir names a file",
-                                "DORINFO1.DEF\\SYSDAT2.DAT", "which cannot be",
+                                "DORINFO1.DEF/SYSDAT2.DAT", "which cannot be",
                                 "name the drop file with lkp --dropfile")
+
+    def test_a_drop_file_the_door_has_rewritten_for_an_earlier_caller(self):
+        # Jane's call: the door runs and writes DOOR.SYS back, with a fresh stamp.
+        board = self.clean_board()
+        (board.bbs_dir / "DORINFO1.DEF").unlink()
+        board.config(system_name="Night Owl BBS")
+        door_sys = board.put(board.bbs_dir / "DOOR.SYS", dos_lines(DOOR_SYS))
+        hours_ago = time.time() - 5 * 3600
+        os.utime(door_sys, (hours_ago, hours_ago))
+        board.callers_log(board.node_dir(1), ["JANE CALLER logged on"])
+        board.run_plain()
+        self.assertGreater(door_sys.stat().st_mtime, hours_ago + 3600)
+        status, report, problems = self.check(board)
+        self.assertEqual(problems, [], report)
+        # Bob's call on node 1, and the board wrote no new drop file.
+        board.callers_log(board.node_dir(1), ["JANE CALLER logged on", "BOB RAY logged on"])
+        status, report, problems = self.check(board)
+        self.assertEqual(status, 0, report)
+        self.assertEqual(len(problems), 1, report)
+        self.assertFirstProblem(problems, report, "WARNING:",
+                                "the drop file's caller is \"Jane Caller\"",
+                                "node 1's callers log", "says \"BOB RAY\" is on it",
+                                "left from an earlier call")
+        # On a host the host's record of the node stands for the callers log.
+        sbbs = SynchronetBoard(os.path.join(self.tmp, "sbbs"),
+                               [sbbs_node(INUSE, user=1), sbbs_node(INUSE, user=2)],
+                               ["Sam Sysop", "Alice Caller"], node=1)
+        sbbs.put(sbbs.bbs_dir / "DOOR32.SYS",
+                 dos_lines(hosts_door32(1, "Synchronet 3.22", 45, name="Alice Caller")))
+        status, report, problems = self.check(sbbs)
+        self.assertEqual(len(problems), 1, report)
+        self.assertFirstProblem(problems, report, "WARNING:",
+                                "the drop file's caller is \"Alice Caller\"",
+                                "node 1's record in node.dab", "says \"Sam Sysop\" is on it")
+
+    def test_no_node_given_on_a_board_of_two(self):
+        board = self.clean_board()
+        board.sysdat(node_count=2)
+        board.config(lines=["BBSDir %s" % board.bbs_dir])  # no Node line, and no TASK
+        board.callers_log(board.node_dir(1), ["BOB RAY logged on"])
+        board.callers_log(board.node_dir(2), ["JANE CALLER logged on"])
+        status, report, problems = self.check(board)
+        self.assertEqual(status, 0, report)
+        self.assertEqual(len(problems), 1, report)
+        self.assertFirstProblem(problems, report, "WARNING:", "no node is given",
+                                "the door runs as node 1",
+                                "node 1's callers log says \"BOB RAY\" is on it",
+                                "not the drop file's \"Jane Caller\"", "node 1's page",
+                                "--node N or TASK=N")
+        # Told the node, nothing is wrong.
+        status, report, problems = self.check(board, env={"TASK": "2"})
+        self.assertEqual(problems, [], report)
+
+    def test_patterns_that_never_match_in_practice(self):
+        board = self.clean_board()
+        long_pattern = "Entered the door of doors!"  # 26 characters
+        board.actions(["entered door%In a door", "Read mail %Reading mail",
+                       " File area%Browsing files", long_pattern + "%Somewhere",
+                       "Paged sysop%Paging"])
+        board.callers_log(board.node_dir(1), ["JANE CALLER logged on", "Read mail",
+                                              "Entered door 3", "File area 2", "Paged sysop"])
+        status, report, problems = self.check(board)
+        self.assertEqual(status, 0, report)
+        self.assertEqual(len(problems), 4, report)
+        expected = [
+            ("LKACTION.CFG line 4", "is cut to 24 characters"),
+            ("LKACTION.CFG line 1", "\"entered door\"", "node 1's callers log line",
+             "\"Entered door 3\"", "only when letter case is ignored"),
+            ("LKACTION.CFG line 2", "\"Read mail \"", "blank at its end"),
+            ("LKACTION.CFG line 3", "\" File area\"", "blank at its start"),
+        ]
+        for parts in expected:
+            matching = [p for p in problems if all(part in p for part in parts)]
+            self.assertEqual(len(matching), 1, "%s\n%s" % (parts, report))
+        # Line 5 matches as written: nothing said of it.
+        self.assertFalse([p for p in problems if "line 5" in p], report)
+
+    def test_another_calls_exitinfo(self):
+        def record(name):
+            data = bytearray(476)
+            data[241] = len(name)
+            data[242:242 + len(name)] = name.encode()
+            return bytes(data)
+        hour_ago = time.time() - 3600
+        for case, name, stamp, parts in [
+                ("older", "JANE CALLER", hour_ago, ["seconds older than the drop file",
+                                                    "left by an earlier call"]),
+                ("other", "BOB RAY", None, ["is for \"BOB RAY\" but the drop file for "
+                                            "\"Jane Caller\", so it is another caller's"])]:
+            with self.subTest(case):
+                board = self.clean_board(case)
+                exit_info = board.put(board.bbs_dir / "EXITINFO.BBS", record(name))
+                if stamp:
+                    os.utime(exit_info, (stamp, stamp))
+                dorinfo = str(board.bbs_dir / "DORINFO1.DEF")
+                for args in ([str(board.config_path)],
+                             ["--dropfile", dorinfo, str(board.config_path)]):
+                    status, report, problems = self.check(board, args=args)
+                    self.assertEqual(status, 0, report)
+                    self.assertEqual(len(problems), 1, report)
+                    self.assertFirstProblem(problems, report, "WARNING:", str(exit_info),
+                                            "leaves it unread and untouched", *parts)
+                    self.assertIn('UserName: "Jane Caller"', report)
 
     def test_what_the_doors_user_cannot_write(self):
         board = self.clean_board()
-        lines = ["COM1:", "38400", "8", "1", "38400", "Y", "Y", "Y", "Y", "JANE CALLER",
-                 "Springfield", "555-1234", "555-9876", "SECRET", "100", "42", "03/14/96",
-                 "2700", "45", "GR", "24", "N", "1,2,3", "2", "12/31/99", "17", "Y", "5", "12",
-                 "250", "999999"]
+        lines = DOOR_SYS
         (board.bbs_dir / "DORINFO1.DEF").unlink()
         board.config(system_name="Night Owl BBS")
         door_sys = board.put(board.bbs_dir / "DOOR.SYS", dos_lines(lines))

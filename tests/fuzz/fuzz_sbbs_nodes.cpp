@@ -10,6 +10,7 @@
 
 #include "bbsdata/synchronet/board_texts.h"
 #include "bbsdata/synchronet/node_file.h"
+#include "bbsdata/synchronet/node_message.h"
 #include "bbsdata/synchronet/node_texts.h"
 #include "bbsdata/synchronet/user_names.h"
 #include "fuzz_support.h"
@@ -59,6 +60,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Check(name.size() <= bbsdata::kSbbsAliasBytes, "a name longer than its field");
   const std::string activity = bbsdata::SbbsNodeActivity(board, texts, reading.record, node);
   const std::string status = bbsdata::SbbsNodeStatusText(texts, reading.record, name);
+  // A page signed with the name and carrying the texts: its only codes are
+  // the push and pop that keep an '@' from opening an @-code.
+  const std::string page = bbsdata::SbbsPlainMessageText(name + activity + status);
+  for (std::size_t i = 0; i < page.size(); ++i) {
+    const auto c = static_cast<unsigned char>(page[i]);
+    if (c == 1) {
+      fuzz::Check(i + 1 < page.size() && (page[i + 1] == '+' || page[i + 1] == '-'),
+                  "a Ctrl-A code in a page");
+      ++i;
+      continue;
+    }
+    fuzz::Check(c >= 0x20 && c != 0x7F, "a control byte in a page");
+    if (c == '@' && page.find('@', i + 1) != std::string::npos && i + 1 < page.size() &&
+        page[i + 1] != 1 && page[i + 1] != '@') {
+      const std::string_view body =
+          std::string_view(page).substr(i + 1, page.find('@', i + 1) - i - 1);
+      fuzz::Check((body[0] >= '0' && body[0] <= '9') ||
+                      body.find_first_of(" \t\r\n") != std::string_view::npos,
+                  "an @-code in a page");
+    }
+  }
   for (const std::string& shown :
        {bbsdata::SbbsStripControl(activity), bbsdata::SbbsStripControl(status)}) {
     for (char c : shown) {

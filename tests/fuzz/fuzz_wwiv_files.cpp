@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "bbsdata/wwiv/instance_file.h"
+#include "bbsdata/wwiv/instance_message.h"
 #include "bbsdata/wwiv/json_value.h"
 #include "bbsdata/wwiv/location_text.h"
 #include "bbsdata/wwiv/user_list.h"
@@ -55,7 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Check(handle.size() < bbsdata::kWwivHandleBytes, "a handle longer than its field");
   const std::string shown = bbsdata::WwivProperName(handle);
   fuzz::Check(shown.size() == handle.size(), "properizing changed the length");
-  (void)bbsdata::WwivLocationText(dir, reading.record);
+  // A page signed with the name and carrying the location leaves no code
+  // of the host's: no control byte, no '|' opening a pipe code.
+  const std::string page = bbsdata::WwivPlainMessageText(
+      handle + " says: " + bbsdata::WwivLocationText(dir, reading.record) + std::string(chains));
+  for (std::size_t i = 0; i < page.size(); ++i) {
+    const auto c = static_cast<unsigned char>(page[i]);
+    fuzz::Check(c >= 0x20 && c != 0x7F, "a control byte in a page");
+    fuzz::Check(page[i] != '|' || i + 1 == page.size() ||
+                    std::string_view("0123456789#@{[").find(page[i + 1]) == std::string_view::npos,
+                "a pipe code in a page");
+  }
 
   // Whatever the chains file held as a string comes back from quoting.
   if (const auto parsed = bbsdata::JsonValue::Parse(chains)) {
