@@ -26,8 +26,17 @@ HostSettingError Refusal(std::string text) {
 }  // namespace
 
 std::string_view HostName(HostKind kind) {
-  if (kind == HostKind::kEnigma) return "ENiGMA";
-  return kind == HostKind::kSynchronet ? "Synchronet" : "WWIV";
+  switch (kind) {
+    case HostKind::kSynchronet:
+      return "Synchronet";
+    case HostKind::kWwiv:
+      return "WWIV";
+    case HostKind::kMystic:
+      return "Mystic";
+    case HostKind::kEnigma:
+      return "ENiGMA";
+  }
+  return {};
 }
 
 HostSettingRead LoadHostSetting() {
@@ -44,22 +53,30 @@ HostSettingRead LoadHostSetting() {
     setting.kind = HostKind::kSynchronet;
   } else if (name == "WWIV") {
     setting.kind = HostKind::kWwiv;
+  } else if (name == "MYSTIC") {
+    setting.kind = HostKind::kMystic;
   } else if (name == "ENIGMA") {
     setting.kind = HostKind::kEnigma;
   } else {
-    return Refusal("Line 1 of your LKHOST.CFG must name the host: Synchronet, WWIV or ENiGMA!");
+    return Refusal(
+        "Line 1 of your LKHOST.CFG must name the host: Synchronet, WWIV, Mystic or ENiGMA!");
   }
   if (directory.size() == kLineBound - 1 && directory.back() != '\n') {
     return Refusal("Line 2 of your LKHOST.CFG is longer than 254 characters!");
   }
   setting.directory = TrimLineEnd(directory);
-  if (setting.directory.empty() && setting.kind == HostKind::kEnigma) {
-    return Refusal("Line 2 of your LKHOST.CFG must name the Lookabout module's directory!");
-  }
   if (setting.directory.empty()) {
-    return Refusal(setting.kind == HostKind::kSynchronet
-                       ? "Line 2 of your LKHOST.CFG must name Synchronet's ctrl directory!"
-                       : "Line 2 of your LKHOST.CFG must name the WWIV board's directory!");
+    switch (setting.kind) {
+      case HostKind::kSynchronet:
+        return Refusal("Line 2 of your LKHOST.CFG must name Synchronet's ctrl directory!");
+      case HostKind::kWwiv:
+        return Refusal("Line 2 of your LKHOST.CFG must name the WWIV board's directory!");
+      case HostKind::kMystic:
+        return Refusal(
+            "Line 2 of your LKHOST.CFG must name the Mystic root (where mystic.dat is)!");
+      case HostKind::kEnigma:
+        return Refusal("Line 2 of your LKHOST.CFG must name the Lookabout module's directory!");
+    }
   }
   return setting;
 }

@@ -1,6 +1,7 @@
 #include "door/host_source.h"
 
 #include "door/enigma_node_source.h"
+#include "door/mystic_node_source.h"
 #include "door/synchronet_node_source.h"
 #include "door/wwiv_node_source.h"
 #include "platform/dos_path.h"
@@ -14,6 +15,8 @@ std::unique_ptr<NodeSource> OpenHostSource(const HostSetting& setting, std::stri
       return SynchronetNodeSource::Open(setting.directory, error);
     case HostKind::kWwiv:
       return WwivNodeSource::Open(setting.directory, error);
+    case HostKind::kMystic:
+      return MysticNodeSource::Open(setting.directory, error);
     case HostKind::kEnigma:
       return EnigmaNodeSource::Open(setting.directory, error);
   }

@@ -117,7 +117,7 @@ class EnigmaPages(DoorTestCase):
             ("ENiGMA\n\n", "Line 2 of your LKHOST.CFG must name the Lookabout module's "
                            "directory!"),
             ("Enigma 1/2\n%s\n" % board.shared,
-             "Line 1 of your LKHOST.CFG must name the host: Synchronet, WWIV or ENiGMA!"),
+             "Line 1 of your LKHOST.CFG must name the host: Synchronet, WWIV, Mystic or ENiGMA!"),
         ]
         for text, message in cases:
             with self.subTest(text=text):
