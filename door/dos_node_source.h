@@ -9,6 +9,7 @@
 #include "door/activity_matcher.h"
 #include "door/control_files.h"
 #include "door/node_source.h"
+#include "door/scan_state.h"
 
 namespace door {
 
@@ -37,6 +38,9 @@ class DosNodeSource : public NodeSource {
   const bbsdata::SystemLocator& locator_;
   ActivityMatcher matcher_;
   Caller caller_;
+  // What the door remembers of the logs; looked for once, on first use.
+  std::optional<ScanStateStore> store_;
+  bool storeLooked_ = false;
 };
 
 }  // namespace door
