@@ -1,5 +1,6 @@
 #include "door/host_source.h"
 
+#include "door/enigma_node_source.h"
 #include "door/mystic_node_source.h"
 #include "door/session_ending.h"
 #include "door/synchronet_node_source.h"
@@ -17,6 +18,8 @@ std::unique_ptr<NodeSource> OpenHostSource(const HostSetting& setting, std::stri
       return WwivNodeSource::Open(setting.directory, error);
     case HostKind::kMystic:
       return MysticNodeSource::Open(setting.directory, error);
+    case HostKind::kEnigma:
+      return EnigmaNodeSource::Open(setting.directory, error);
   }
   return nullptr;
 }
