@@ -1,5 +1,6 @@
 #include "door/dos_node_source.h"
 
+#include "bbsdata/user_file.h"
 #include "door/node_rows.h"
 #include "door/node_status.h"
 #include "door/page_file.h"
@@ -16,8 +17,9 @@ namespace {
 constexpr std::string_view kMessagePadding = "     ";
 
 // A page file with other names, or a link, is refused (see page_file.h);
-// the board's log says so, for the page file failed to be used.
-void LogRefusedPageFile(const std::string& path, std::string_view undone) {
+// the board's log says so, for the page file failed to be used. True when
+// it did.
+bool LogRefusedPageFile(const std::string& path, std::string_view undone) {
   const platform::Entry entry = platform::EntryAt(path);
   std::string what;
   if (entry.kind == platform::EntryKind::kSymbolicLink) {
@@ -25,10 +27,11 @@ void LogRefusedPageFile(const std::string& path, std::string_view undone) {
   } else if (entry.kind == platform::EntryKind::kRegular && entry.names > 1) {
     what = "has " + std::to_string(entry.names) + " names (hard links)";
   } else {
-    return;
+    return false;
   }
   platform::WriteLogLine("page file " + platform::HostPath(path) + " " + what +
                          ", so it is refused: " + std::string(undone));
+  return true;
 }
 
 }  // namespace
@@ -39,9 +42,9 @@ DosNodeSource::DosNodeSource(const NodeDirTable& nodeDirs, const ActivityTable& 
 
 std::optional<std::string> DosNodeSource::TakePendingPage() {
   auto page = ShowPendingPage(SharedDir(), caller_.node);
-  if (!page) {
-    LogRefusedPageFile(PageFilePath(SharedDir(), caller_.node),
-                       "no page for this node is shown or removed");
+  if (!page && !refusalLogged_) {
+    refusalLogged_ = LogRefusedPageFile(PageFilePath(SharedDir(), caller_.node),
+                                        "no page for this node is shown or removed");
   }
   return page;
 }
@@ -62,8 +65,28 @@ std::vector<std::string> DosNodeSource::StatusLines(int count) {
     const doorenv::DoorContext& door = doorenv::Door();
     return door.TerminateSignalled != 0 || door.HangupSignalled != 0;
   };
+  // Taken before the logs are read: a change while they are read is seen
+  // by the next refresh.
+  builtFrom_ = States(count);
   auto rows = BuildNodeRows(dirs, matcher_, locator_.MainDir(), ending);
   if (ending()) rows.clear();  // cut short: nothing to show before the session ends
+  return rows;
+}
+
+std::vector<platform::FileState> DosNodeSource::States(int count) const {
+  std::vector<platform::FileState> stamps;
+  for (int node = 1; node <= count; ++node) {
+    stamps.push_back(platform::StateOf(std::string(nodeDirs_[static_cast<std::size_t>(node - 1)]) +
+                                       "\\NWORK\\CALLERS.LOG"));
+  }
+  stamps.push_back(platform::StateOf(bbsdata::UserFilePath(locator_.MainDir())));
+  return stamps;
+}
+
+std::optional<std::vector<std::string>> DosNodeSource::RefreshedStatusLines(int count) {
+  if (States(count) == builtFrom_) return std::nullopt;
+  auto rows = StatusLines(count);
+  if (rows.empty()) return std::nullopt;  // cut short by the session's end
   return rows;
 }
 

@@ -55,6 +55,13 @@ class NodeSource {
     return rows;
   }
 
+  // The rows again, for a screen kept up to date while the caller looks:
+  // nothing when the source can tell, without reading them, that no row
+  // can have changed since it last built them.
+  virtual std::optional<std::vector<std::string>> RefreshedStatusLines(int count) {
+    return StatusLines(count);
+  }
+
   // Nothing when node n can be paged now, else the line telling the caller
   // why not.
   virtual std::optional<std::string> RefusePage(int node) = 0;
