@@ -9,6 +9,7 @@
 #include "platform/dos_path.h"
 #include "platform/file_info.h"
 #include "platform/notice.h"
+#include "platform/share_file.h"
 
 namespace door {
 namespace {
@@ -73,20 +74,36 @@ std::vector<std::string> DosNodeSource::StatusLines(int count) {
   return rows;
 }
 
+std::string DosNodeSource::LogPath(int node) const {
+  return std::string(nodeDirs_[static_cast<std::size_t>(node - 1)]) + "\\NWORK\\CALLERS.LOG";
+}
+
 std::vector<platform::FileState> DosNodeSource::States(int count) const {
   std::vector<platform::FileState> stamps;
   for (int node = 1; node <= count; ++node) {
-    stamps.push_back(platform::StateOf(std::string(nodeDirs_[static_cast<std::size_t>(node - 1)]) +
-                                       "\\NWORK\\CALLERS.LOG"));
+    stamps.push_back(platform::StateOf(LogPath(node)));
   }
   stamps.push_back(platform::StateOf(bbsdata::UserFilePath(locator_.MainDir())));
   return stamps;
 }
 
-std::optional<std::vector<std::string>> DosNodeSource::RefreshedStatusLines(int count) {
+std::optional<std::vector<std::optional<std::string>>> DosNodeSource::RefreshedStatusLines(
+    int count) {
   if (States(count) == builtFrom_) return std::nullopt;
-  auto rows = StatusLines(count);
-  if (rows.empty()) return std::nullopt;  // cut short by the session's end
+  const std::vector<std::string> built = StatusLines(count);
+  if (built.empty()) return std::nullopt;  // cut short by the session's end
+  std::vector<std::optional<std::string>> rows(built.begin(), built.end());
+  // A log that will not open gives the row of a log that names nobody:
+  // only such rows are told apart.
+  const std::string nobody = NodeStatusLine(CallerFindings{}, std::nullopt);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (*rows[i] != nobody) continue;
+    const std::string log = LogPath(static_cast<int>(i) + 1);
+    if (platform::TypeOf(log) != platform::FileType::kNone &&
+        !platform::File::Open(log, platform::Access::kRead, platform::Share::kDenyNone)) {
+      rows[i].reset();
+    }
+  }
   return rows;
 }
 

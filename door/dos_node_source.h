@@ -29,14 +29,16 @@ class DosNodeSource : public NodeSource {
   // file for all the names.
   std::vector<std::string> StatusLines(int count) override;
   // Built again only when a log or the user file has changed since.
-  std::optional<std::vector<std::string>> RefreshedStatusLines(int count) override;
+  // A log that is there but will not open is a row not read.
+  std::optional<std::vector<std::optional<std::string>>> RefreshedStatusLines(int count) override;
   std::optional<std::string> RefusePage(int) override { return std::nullopt; }
   PageOutcome DeliverPage(int node, std::string_view message) override;
 
  private:
   // Every node reads and writes its pages in the first node's directory.
   std::string_view SharedDir() const { return nodeDirs_[0]; }
-  // The stamps of the first `count` nodes' logs and of the user file.
+  std::string LogPath(int node) const;
+  // The states of the first `count` nodes' logs and of the user file.
   std::vector<platform::FileState> States(int count) const;
 
   const NodeDirTable& nodeDirs_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "door/node_status.h"
 #include "door/screen_layout.h"
 #include "doorenv/session/door_operations.h"
 
@@ -12,11 +11,6 @@ namespace {
 using doorenv::PrintFormatted;
 using doorenv::SetColour;
 using doorenv::SetCursor;
-
-// The row a source gives for a node it could not read.
-bool SaysNothing(const std::string& row) {
-  return row == CallerStatusLine({}, {});
-}
 
 }  // namespace
 
@@ -33,11 +27,11 @@ void DrawPage(std::string_view text) {
 }
 
 std::vector<std::size_t> TakeChangedRows(std::vector<std::string>& shown,
-                                         const std::vector<std::string>& fresh) {
+                                         const std::vector<std::optional<std::string>>& fresh) {
   std::vector<std::size_t> changed;
   for (std::size_t i = 0; i < shown.size() && i < fresh.size(); ++i) {
-    if (SaysNothing(fresh[i]) || fresh[i] == shown[i]) continue;
-    shown[i] = fresh[i];
+    if (!fresh[i] || *fresh[i] == shown[i]) continue;
+    shown[i] = *fresh[i];
     changed.push_back(i);
   }
   return changed;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,10 +37,10 @@ void DrawNodeRow(int node, std::string_view text);
 void DrawPage(std::string_view text);
 
 // Takes the fresh rows into the shown ones and returns the indices of the
-// rows that changed. A fresh row that says nothing (its node could not be
-// read this time) keeps the text last shown; a missing one too.
+// rows that changed. A row not read this time (nothing), or missing, keeps
+// the text last shown.
 std::vector<std::size_t> TakeChangedRows(std::vector<std::string>& shown,
-                                         const std::vector<std::string>& fresh);
+                                         const std::vector<std::optional<std::string>>& fresh);
 
 class LiveScreen {
  public:
