@@ -66,16 +66,21 @@ std::vector<std::string> DosNodeSource::StatusLines(int count) {
     const doorenv::DoorContext& door = doorenv::Door();
     return door.TerminateSignalled != 0 || door.HangupSignalled != 0;
   };
+  if (!storeLooked_) {
+    store_ = ScanStateStore::ForDoor(doorenv::Door().ConfigFileName);
+    storeLooked_ = true;
+  }
   // Taken before the logs are read: a change while they are read is seen
   // by the next refresh.
   builtFrom_ = States(count);
-  auto rows = BuildNodeRows(dirs, matcher_, locator_.MainDir(), ending);
+  auto rows =
+      BuildNodeRows(dirs, matcher_, locator_.MainDir(), ending, store_ ? &*store_ : nullptr);
   if (ending()) rows.clear();  // cut short: nothing to show before the session ends
   return rows;
 }
 
 std::string DosNodeSource::LogPath(int node) const {
-  return std::string(nodeDirs_[static_cast<std::size_t>(node - 1)]) + "\\NWORK\\CALLERS.LOG";
+  return CallersLogPath(nodeDirs_[static_cast<std::size_t>(node - 1)]);
 }
 
 std::vector<platform::FileState> DosNodeSource::States(int count) const {

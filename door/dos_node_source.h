@@ -10,6 +10,7 @@
 #include "door/activity_matcher.h"
 #include "door/control_files.h"
 #include "door/node_source.h"
+#include "door/scan_state.h"
 #include "platform/file_info.h"
 
 namespace door {
@@ -45,6 +46,9 @@ class DosNodeSource : public NodeSource {
   const bbsdata::SystemLocator& locator_;
   ActivityMatcher matcher_;
   Caller caller_;
+  // What the door remembers of the logs; looked for once, on first use.
+  std::optional<ScanStateStore> store_;
+  bool storeLooked_ = false;
   // As they were when the rows were last built.
   std::vector<platform::FileState> builtFrom_;
   // A page file refused once is not logged again while the screen looks.
