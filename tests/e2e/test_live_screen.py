@@ -43,7 +43,19 @@ def append(path, lines):
         log.write(dos_lines(lines))
 
 
-class LiveRows(DoorTestCase):
+def cursor_at(door):
+    return (door.screen.cursor.y + 1, door.screen.cursor.x + 1)
+
+
+class LiveTestCase(DoorTestCase):
+
+    def assertCursorAt(self, door, row, col):
+        """The cursor back at (row, col) once the redraw's last bytes are in."""
+        door.wait_for(lambda: cursor_at(door) == (row, col), "the cursor at %d,%d" % (row, col),
+                      timeout=1.0)
+
+
+class LiveRows(LiveTestCase):
 
     def dos_board(self, config_extra=()):
         board = self.board().standard(node_count=3)
@@ -55,9 +67,6 @@ class LiveRows(DoorTestCase):
         (board.node_dir(1) / "MWORK").mkdir()  # where the pages go
         return board
 
-    def assertCursorAt(self, door, row, col):
-        cursor = door.screen.cursor
-        self.assertEqual((cursor.y + 1, cursor.x + 1), (row, col), door.dump())
 
     def test_a_log_line_changes_only_its_row_and_the_cursor_stays(self):
         board = self.dos_board()
@@ -119,6 +128,7 @@ class LiveRows(DoorTestCase):
         # The last name on node 3 shows, the typing is whole and in its colour.
         door.wait_for_text(name_field("Person%d" % (len(typed) - 1)), row=11, col=ROW_COL,
                            timeout=2.0)
+        door.wait_for_text(want + " ", row=22, col=MESSAGE_COL, timeout=1.0)
         self.assertGreater(row_draws(bytes(door.transcript), 3), 2, "redraws while typing")
         self.assertText(door.screen, 22, 15, MESSAGE_PROMPT, 9)
         self.assertText(door.screen, 22, MESSAGE_COL, want.ljust(80 - MESSAGE_COL + 1))
@@ -150,7 +160,7 @@ class LiveRows(DoorTestCase):
         self.assertTrue(board.page_file(1).exists())
 
 
-class LivePages(DoorTestCase):
+class LivePages(LiveTestCase):
 
     def assertPage(self, door, text):
         col = 40 - len(text) // 2
@@ -192,12 +202,9 @@ class LivePages(DoorTestCase):
         self.assertExit(door, 0)
         self.assertEqual(board.page_file(1).read_bytes(), later)
 
-    def assertCursorAt(self, door, row, col):
-        cursor = door.screen.cursor
-        self.assertEqual((cursor.y + 1, cursor.x + 1), (row, col), door.dump())
 
 
-class LiveHostRows(DoorTestCase):
+class LiveHostRows(LiveTestCase):
 
     def test_synchronet_node_record_changes(self):
         nodes = [sbbs_node(INUSE, ACT_MAIN, user=1), sbbs_node(INUSE, ACT_MAIN, user=2),
@@ -215,8 +222,7 @@ class LiveHostRows(DoorTestCase):
         later = bytes(door.transcript[len(drawn):])
         self.assertEqual([row_draws(later, k) for k in (1, 2, 3)], [0, 0, 1])
         self.assertText(door.screen, 21, 15, PROMPT, 15)
-        cursor = door.screen.cursor
-        self.assertEqual((cursor.y + 1, cursor.x + 1), (21, PROMPT_END), door.dump())
+        self.assertCursorAt(door, 21, PROMPT_END)
         door.send(b"\r")
         self.assertExit(door, 0)
 
@@ -232,8 +238,7 @@ class LiveHostRows(DoorTestCase):
                                          1700000000, b""))
         door.wait_for_text(name_field("Bob") + "Main Menu", row=11, col=ROW_COL, timeout=2.0)
         self.assertText(door.screen, 11, ROW_COL, name_field("Bob") + "Main Menu", 10)
-        cursor = door.screen.cursor
-        self.assertEqual((cursor.y + 1, cursor.x + 1), (21, PROMPT_END), door.dump())
+        self.assertCursorAt(door, 21, PROMPT_END)
         door.send(b"\r")
         self.assertExit(door, 0)
 
