@@ -75,6 +75,14 @@ class LiveScreenTest : public ::testing::Test {
     return out;
   }
 
+  // Moves the clock on, lets the screen work as a wait would, and returns
+  // what it sent.
+  std::string After(LiveScreen& live, double seconds, std::size_t held = 0) {
+    clock_.Advance(seconds);
+    live.WhileTyping(prompt_, held);
+    return Sent();
+  }
+
   platform::FakeClock clock_;
   ScriptedSource source_;
   int fds_[2]{};
@@ -95,53 +103,36 @@ TEST_F(LiveScreenTest, RowsAreBuiltEveryTwoSecondsAndOnlyChangedOnesDrawn) {
   LiveScreen live(source_, {"Sam", "Janie                 Browsing files", "Bob"}, true, clock_);
   source_.refreshed = {Fresh{"Sam", "Jo", "Bob"}, std::nullopt,
                        Fresh{std::nullopt, std::nullopt, "Al"}};
-  clock_.Advance(1.9);
-  live.WhileTyping(prompt_, 0);
+  EXPECT_EQ(After(live, 1.9), "");
   EXPECT_EQ(source_.refreshes, 0);
-  EXPECT_EQ(Sent(), "");
-
-  clock_.Advance(0.1);
-  live.WhileTyping(prompt_, 1);
-  EXPECT_EQ(source_.refreshes, 1);
   // Node 2 only, over all of its longer text, in its colour; then the
   // cursor after the key typed, in the prompt's colour.
-  EXPECT_EQ(Sent(),
+  EXPECT_EQ(After(live, 0.1, 1),
             "\x1b[10;21H\x1b[0;1;32;40mJo" + std::string(34, ' ') + "\x1b[21;60H\x1b[0;1;37;40m");
-
-  clock_.Advance(2);
-  live.WhileTyping(prompt_, 1);  // the source saw nothing change
+  EXPECT_EQ(source_.refreshes, 1);
+  EXPECT_EQ(After(live, 2, 1), "") << "the source saw nothing change";
   EXPECT_EQ(source_.refreshes, 2);
-  EXPECT_EQ(Sent(), "");
-
-  clock_.Advance(2);
-  live.WhileTyping(prompt_, 0);  // rows not read keep their text
-  EXPECT_EQ(Sent(), "\x1b[11;21H\x1b[0;1;32;40mAl \x1b[21;59H\x1b[0;1;37;40m");
+  EXPECT_EQ(After(live, 2), "\x1b[11;21H\x1b[0;1;32;40mAl \x1b[21;59H\x1b[0;1;37;40m")
+      << "rows not read keep their text";
 }
 
 TEST_F(LiveScreenTest, AnArrivedPageIsShownOnceAndLaterOnesAreLeft) {
   LiveScreen live(source_, {"Sam", "Jo", "Bob"}, false, clock_);
   source_.pages = {std::nullopt, "Bob says: Hi     ", "Al says: Later     "};
-  live.WhileTyping(prompt_, 0);
+  EXPECT_EQ(After(live, 0), "");
   EXPECT_EQ(source_.pageLooks, 0);
-  clock_.Advance(0.5);
-  live.WhileTyping(prompt_, 0);
+  EXPECT_EQ(After(live, 0.5), "");
   EXPECT_EQ(source_.pageLooks, 1);
-  EXPECT_EQ(Sent(), "");
-  clock_.Advance(0.5);
-  live.WhileTyping(prompt_, 0);
+  EXPECT_EQ(After(live, 0.5),
+            "\x1b[20;32H\x1b[0;1;31;40mBob says: Hi     \x1b[21;59H\x1b[0;1;37;40m");
   EXPECT_EQ(source_.pageLooks, 2);
-  EXPECT_EQ(Sent(), "\x1b[20;32H\x1b[0;1;31;40mBob says: Hi     \x1b[21;59H\x1b[0;1;37;40m");
-  for (int i = 0; i < 8; ++i) {
-    clock_.Advance(0.5);
-    live.WhileTyping(prompt_, 0);
-  }
+  for (int i = 0; i < 8; ++i) After(live, 0.5);
   EXPECT_EQ(source_.pageLooks, 2) << "one page a run; the rest wait for the next";
 }
 
 TEST_F(LiveScreenTest, APageShownAtStartEndsTheLooking) {
   LiveScreen live(source_, {"Sam", "Jo", "Bob"}, true, clock_);
-  clock_.Advance(5);
-  live.WhileTyping(prompt_, 0);
+  After(live, 5);
   EXPECT_EQ(source_.pageLooks, 0);
 }
 

@@ -162,6 +162,16 @@ class LiveRows(LiveTestCase):
 
 class LivePages(LiveTestCase):
 
+    def assertLaterPageLeft(self, door, board, first):
+        """A page that arrives after one was shown waits for the next run."""
+        later = b"Alice says: Lunch?     \r\n\r"
+        put_whole(board.page_file(1), later)
+        door.pump(0.6)
+        self.assertPage(door, first)
+        door.send(b"\r")
+        self.assertExit(door, 0)
+        self.assertEqual(board.page_file(1).read_bytes(), later)
+
     def assertPage(self, door, text):
         col = 40 - len(text) // 2
         self.assertText(door.screen, 20, 1, " " * (col - 1) + text.ljust(81 - col))
@@ -179,14 +189,7 @@ class LivePages(LiveTestCase):
         self.assertPage(door, first)
         self.assertCursorAt(door, 21, PROMPT_END)
         self.assertFalse(board.page_file(1).exists())
-        # A later page waits for the next run.
-        later = b"Alice says: Lunch?     \r\n\r"
-        put_whole(board.page_file(1), later)
-        door.pump(0.6)
-        self.assertPage(door, first)
-        door.send(b"\r")
-        self.assertExit(door, 0)
-        self.assertEqual(board.page_file(1).read_bytes(), later)
+        self.assertLaterPageLeft(door, board, first)
 
     def test_a_page_shown_at_start_leaves_later_ones(self):
         board = self.board().standard(node_count=3)
@@ -194,14 +197,7 @@ class LivePages(LiveTestCase):
         board.put(board.page_file(1), (first + "\r\n\r").encode())
         door = self.start_at_prompt(board, speed=SPEED)
         self.assertPage(door, first)
-        later = b"Alice says: Second     \r\n\r"
-        put_whole(board.page_file(1), later)
-        door.pump(0.6)
-        self.assertPage(door, first)
-        door.send(b"\r")
-        self.assertExit(door, 0)
-        self.assertEqual(board.page_file(1).read_bytes(), later)
-
+        self.assertLaterPageLeft(door, board, first)
 
 
 class LiveHostRows(LiveTestCase):
