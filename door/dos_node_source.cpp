@@ -84,12 +84,12 @@ std::string DosNodeSource::LogPath(int node) const {
 }
 
 std::vector<platform::FileState> DosNodeSource::States(int count) const {
-  std::vector<platform::FileState> stamps;
+  std::vector<platform::FileState> states;
   for (int node = 1; node <= count; ++node) {
-    stamps.push_back(platform::StateOf(LogPath(node)));
+    states.push_back(platform::StateOf(LogPath(node)));
   }
-  stamps.push_back(platform::StateOf(bbsdata::UserFilePath(locator_.MainDir())));
-  return stamps;
+  states.push_back(platform::StateOf(bbsdata::UserFilePath(locator_.MainDir())));
+  return states;
 }
 
 std::optional<std::vector<std::optional<std::string>>> DosNodeSource::RefreshedStatusLines(
