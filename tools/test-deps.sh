@@ -11,9 +11,10 @@ set -eu
 # in the time-limit test, and faketime is its command for trying that by
 # hand; ripgrep is for `make bench`; util-linux's flock for the telnet door
 # server of examples/telnet; fp-compiler (Free Pascal) checks the Mystic
-# record tables against the host's own record layout.
+# record tables against the host's own record layout; nodejs runs the
+# ENiGMA½ module's tests.
 build_packages="cmake make g++ pkg-config libvectorscan-dev"
-packages="$build_packages libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyte clang libclang-rt-14-dev faketime libfaketime ripgrep util-linux fp-compiler"
+packages="$build_packages libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyte clang libclang-rt-14-dev faketime libfaketime ripgrep util-linux fp-compiler nodejs"
 purpose="build and test Lookabout"
 if [ "${1:-}" = "--build" ]; then
   packages=$build_packages
