@@ -11,7 +11,7 @@ import time
 import unittest
 
 from hosts_trees import (ACT_MAIN, INUSE, LOC_MAIN, ONLINE, SBBS_NODE, WFC, WWIV_INSTANCE,
-                         SynchronetBoard, WwivBoard, sbbs_node)
+                         EnigmaBoard, SynchronetBoard, WwivBoard, enigma_status, sbbs_node)
 from lkp_harness import (DoorTestCase, MESSAGE_PROMPT, PROMPT, WAITING_FOR_CALL, dos_lines,
                          pc_colour)
 
@@ -235,6 +235,23 @@ class LiveHostRows(LiveTestCase):
         door.wait_for_text(name_field("Bob") + "Main Menu", row=11, col=ROW_COL, timeout=2.0)
         self.assertText(door.screen, 11, ROW_COL, name_field("Bob") + "Main Menu", 10)
         self.assertCursorAt(door, 21, PROMPT_END)
+        door.send(b"\r")
+        self.assertExit(door, 0)
+
+    def test_enigma_status_file_changes_and_a_damaged_one_keeps_the_rows(self):
+        sam = (1, True, True, True, 12, "Sam Sysop", "Sam", "Here", "Main Menu")
+        alice = (2, True, True, True, 1, "Alice", "Alice Caller", "There", "Lookabout")
+        board = EnigmaBoard(os.path.join(self.tmp, "enigma"), [sam, alice], nodes=3)
+        door = self.start_at_prompt(board, speed=SPEED)
+        self.assertText(door.screen, 11, ROW_COL, WAITING_FOR_CALL)
+        bob = (3, True, True, True, 2, "Bob", "", "", "Doors Menu")
+        put_whole(board.shared / "nodes.txt", enigma_status([sam, alice, bob], 3))
+        door.wait_for_text(name_field("Bob") + "Doors Menu", row=11, col=ROW_COL, timeout=2.0)
+        self.assertCursorAt(door, 21, PROMPT_END)
+        drawn = len(door.transcript)
+        put_whole(board.shared / "nodes.txt", b"LOOKABOUT-ENIGMA 1\nboard\tTest\nno")
+        door.pump(0.6)
+        self.assertEqual(bytes(door.transcript[drawn:]), b"", door.dump())
         door.send(b"\r")
         self.assertExit(door, 0)
 
