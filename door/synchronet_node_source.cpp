@@ -67,10 +67,14 @@ std::string SynchronetNodeSource::ShownName(const SbbsNodeRecord& record) const 
 }
 
 std::string SynchronetNodeSource::StatusLine(int node) {
-  const auto record = Record(node);
   // A record that could not be read whole says nothing rather than
   // something wrong.
-  if (!record) return CallerStatusLine({}, {});
+  return ReadStatusLine(node).value_or(CallerStatusLine({}, {}));
+}
+
+std::optional<std::string> SynchronetNodeSource::ReadStatusLine(int node) {
+  const auto record = Record(node);
+  if (!record) return std::nullopt;
   switch (record->Status()) {
     case SbbsNodeStatus::kWaiting:
     case SbbsNodeStatus::kQuiet:  // hidden from callers who are not sysops
