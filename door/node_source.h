@@ -68,7 +68,10 @@ class NodeSource {
   // since it last built them.
   virtual std::optional<std::vector<std::optional<std::string>>> RefreshedStatusLines(int count) {
     std::vector<std::optional<std::string>> rows;
-    for (int node = 1; node <= count; ++node) rows.push_back(ReadStatusLine(node));
+    for (int node = 1; node <= count && !SessionEnding(); ++node) {
+      rows.push_back(ReadStatusLine(node));
+    }
+    if (SessionEnding()) return std::nullopt;  // cut short: the rows stay as they were
     return rows;
   }
 

@@ -46,6 +46,12 @@ TEST_F(SessionEndingTest, RowsBuiltOneByOneStopWhenTheSessionEnds) {
   EXPECT_TRUE(SessionEnding());
 }
 
+TEST_F(SessionEndingTest, RefreshedRowsStopWhenTheSessionEnds) {
+  SlowSource source;
+  EXPECT_FALSE(source.RefreshedStatusLines(8).has_value()) << "the rows stay as they were";
+  EXPECT_EQ(source.built, 2);
+}
+
 TEST_F(SessionEndingTest, OtherThreadsSeeTheFlagsRaised) {
   // As the scans' threads ask while a signal's handler raises a flag: well
   // defined (the ThreadSanitizer run checks it).
