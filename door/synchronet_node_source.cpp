@@ -65,23 +65,64 @@ std::string SynchronetNodeSource::ShownName(const SbbsNodeRecord& record) const 
   return bbsdata::SbbsUserName(board_.dataDir, record.UserOn());
 }
 
-std::string SynchronetNodeSource::StatusLine(int node) {
+namespace {
+
+// The states --who names, in the short words lkp(1) lists.
+std::string_view SynchronetStateWord(SbbsNodeStatus status) {
+  switch (status) {
+    case SbbsNodeStatus::kWaiting:
+    case SbbsNodeStatus::kQuiet:  // hidden from callers who are not sysops
+      return "waiting";
+    case SbbsNodeStatus::kInUse:
+      return "online";
+    case SbbsNodeStatus::kLogon:
+      return "logon";
+    case SbbsNodeStatus::kNewUser:
+      return "newuser";
+    case SbbsNodeStatus::kOffline:
+      return "offline";
+    case SbbsNodeStatus::kNetting:
+      return "networking";
+    case SbbsNodeStatus::kEventWaiting:
+    case SbbsNodeStatus::kEventRunning:
+    case SbbsNodeStatus::kEventLimbo:
+      return "event";
+    case SbbsNodeStatus::kLogout:
+      return "logout";
+  }
+  return "unknown";
+}
+
+}  // namespace
+
+StatedRow SynchronetNodeSource::Row(int node) {
   const auto record = Record(node);
   // A record that could not be read whole says nothing rather than
   // something wrong.
-  if (!record) return CallerStatusLine({}, {});
+  if (!record) return {"unknown", CallerStatusLine({}, {})};
+  const std::string state(SynchronetStateWord(record->Status()));
   switch (record->Status()) {
     case SbbsNodeStatus::kWaiting:
-    case SbbsNodeStatus::kQuiet:  // hidden from callers who are not sysops
-      return std::string(kWaitingForCall);
+    case SbbsNodeStatus::kQuiet:
+      return {state, std::string(kWaitingForCall)};
     case SbbsNodeStatus::kInUse:
-      return CallerStatusLine(
-          SbbsStripControl(ShownName(*record)),
-          SbbsStripControl(bbsdata::SbbsNodeActivity(board_, texts_, *record, node)));
+      return {state, CallerStatusLine(SbbsStripControl(ShownName(*record)),
+                                      SbbsStripControl(bbsdata::SbbsNodeActivity(board_, texts_,
+                                                                                 *record, node)))};
     default:
-      return CallerStatusLine(
-          {}, SbbsStripControl(bbsdata::SbbsNodeStatusText(texts_, *record, ShownName(*record))));
+      return {state, CallerStatusLine({}, SbbsStripControl(bbsdata::SbbsNodeStatusText(
+                                              texts_, *record, ShownName(*record))))};
   }
+}
+
+std::string SynchronetNodeSource::StatusLine(int node) {
+  return Row(node).line;
+}
+
+std::vector<StatedRow> SynchronetNodeSource::StatedRows(int count) {
+  std::vector<StatedRow> rows;
+  for (int node = 1; node <= count; ++node) rows.push_back(Row(node));
+  return rows;
 }
 
 std::optional<std::string> SynchronetNodeSource::RefusePage(int node) {
