@@ -7,8 +7,9 @@ set -eu
 # search); clang and libclang-rt-14-dev (libFuzzer, the clang sanitizer
 # runtimes) are for `make fuzz`; libfaketime runs the door on a sped-up clock
 # in the time-limit test, and faketime is its command for trying that by
-# hand; ripgrep is for `make bench`.
-packages="cmake make g++ pkg-config libvectorscan-dev libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyte clang libclang-rt-14-dev faketime libfaketime ripgrep"
+# hand; ripgrep is for `make bench`; chromium loads the who's-online web page
+# in its test.
+packages="cmake make g++ pkg-config libvectorscan-dev libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyte clang libclang-rt-14-dev faketime libfaketime ripgrep chromium"
 
 missing=""
 for p in $packages; do
