@@ -20,6 +20,7 @@
 #include "door/host_setting.h"
 #include "door/host_source.h"
 #include "door/screen_layout.h"
+#include "lkpcheck/board_check.h"
 #include "lkpcheck/run_as.h"
 #include "platform/dos_path.h"
 #include "platform/file_info.h"
@@ -242,7 +243,7 @@ HostNodes CheckHost(Report& report, const doorenv::DoorContext& door) {
   }
   source->SetCaller({door.Node, door.UserName.Str(), door.Alias.Str(), door.UserNumber});
   report.Info("rows shown: nodes 1 to " +
-              std::to_string(door::ShownNodeCount(source->NodeCount())));
+              std::to_string(door::ShownNodeCount(source->NodeCount())) + std::string(kWhoRows));
   nodes.nodeCount = source->NodeCount();
   if (setting->kind == door::HostKind::kSynchronet) {
     CheckSynchronet(report, *setting, *source, door.Node, nodes);

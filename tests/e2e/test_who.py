@@ -8,7 +8,9 @@ import re
 import unittest
 
 from hosts_trees import (INUSE, WFC, SynchronetBoard, WwivBoard, sbbs_node, snapshot)
-from lkp_harness import DoorTestCase, WAITING_FOR_CALL
+import subprocess
+
+from lkp_harness import DoorTestCase, WAITING_FOR_CALL, lkpcheck_argv
 import test_hosts_synchronet as sbbs
 import test_hosts_wwiv as wwiv
 
@@ -141,6 +143,13 @@ class SynchronetWho(WhoCase):
             (8, "online", "DELETED USER"), (9, "waiting", ""), (10, "online", "Bob")])
         self.assertEqual(got["nodes"][4]["activity"], "At login prompt")
         self.assertEqual(got["nodes"][2]["activity"], WAITING_FOR_CALL)
+
+    def test_lkpcheck_names_it_with_the_rows(self):
+        board = SynchronetBoard(os.path.join(self.tmp, "board"), sbbs.NODES, sbbs.NAMES)
+        report = subprocess.run(lkpcheck_argv([str(board.config_path)]), cwd=board.door_dir,
+                                env=board.environment(), capture_output=True, text=True).stdout
+        self.assertIn("rows shown: nodes 1 to 8; every node's row without a caller: "
+                      "lkp --who [--json] <config.fil>", report)
 
     def test_ctrl_directory_that_cannot_be_read(self):
         board = SynchronetBoard(os.path.join(self.tmp, "board"), sbbs.NODES, sbbs.NAMES)
