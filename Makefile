@@ -6,13 +6,22 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= OFF
 CMAKE_OPTIONS = -DLKP_WERROR=$(WERROR)
 
-.PHONY: all build test demo clean fuzz sanitize bench
+.PHONY: all build programs test demo clean fuzz sanitize bench
 
 all: build
 
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_OPTIONS)
 	cmake --build $(BUILD) -j$(JOBS)
+
+# The programs alone, without the tests: the door and lkpcheck unless
+# PROGRAMS names fewer. Installs missing Debian build packages when run as
+# root.
+PROGRAMS ?= lkp lkpcheck
+programs:
+	./tools/test-deps.sh --build
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_OPTIONS)
+	cmake --build $(BUILD) -j$(JOBS) --target $(PROGRAMS)
 
 # Installs missing Debian test packages when run as root, then configures,
 # builds and runs every test, unit and end-to-end.
@@ -26,7 +35,8 @@ test:
 # It runs on a copy under the build folder, so the source tree never gets a
 # page file; the copy keeps its pages from one run to the next.
 NODE ?= 1
-demo: build
+demo:
+	$(MAKE) programs PROGRAMS=lkp
 	mkdir -p $(BUILD)/demo && cp -R -n examples/demo/. $(BUILD)/demo/
 	cd $(BUILD)/demo && "$(CURDIR)/$(BUILD)/lkp" --node $(NODE) LKP.CFG
 
@@ -69,9 +79,13 @@ sanitize:
 # The programs, their manual pages and the commented sample files under
 # PREFIX: bin/, share/man/man1/, share/doc/lookabout/examples/.
 PREFIX ?= /usr/local
-.PHONY: install
-install: build
+.PHONY: install uninstall
+install: programs
 	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+# Removes what the last make install (with the same BUILD) installed.
+uninstall:
+	./tools/uninstall.sh $(BUILD)/install_manifest.txt
 
 # The node rows of eight callers logs of four shapes at 1, 64 and 256 MB per
 # log, side by side with ripgrep and the read floor, and the user-file

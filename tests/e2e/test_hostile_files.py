@@ -13,7 +13,10 @@ from pathlib import Path
 
 from lkp_harness import Door, DoorTestCase, MESSAGE_PROMPT, PROMPT, lkp_binary
 
-SECRET = b"root:$6$salt$hash:19000:0:99999:7:::\n"
+# The password hash is what must never show: "root:" alone is no sign of a
+# leak, since lkpcheck says "(as root: --as USER)" to an ordinary user.
+SECRET_HASH = b"$6$salt$hash"
+SECRET = b"root:" + SECRET_HASH + b":19000:0:99999:7:::\n"
 SCRIPT = b"#!/bin/sh\necho hello\n"
 NOT_DELIVERED = "Your page to node %d could not be delivered. Press any key: "
 BRIGHT_WHITE = 0x0F
@@ -116,7 +119,7 @@ class PageFilesAreNeverFollowed(DoorTestCase):
                 board, victim, path = self.make(how, 1, how, SECRET)
                 door = self.start_at_prompt(board)
                 self.assertBlank(door.screen, 20, title="the target's first line was shown")
-                self.assertNotIn(b"root:", bytes(door.transcript))
+                self.assertNotIn(SECRET_HASH, bytes(door.transcript))
                 door.send(b"\r")
                 self.assertExit(door, 0)
                 self.assertEqual(victim.read_bytes(), SECRET)
@@ -157,7 +160,7 @@ class LkpCheckNamesThem(DoorTestCase):
                            env=board.environment(), stdin=subprocess.DEVNULL,
                            stdout=subprocess.PIPE, timeout=5)
         text = p.stdout.decode("latin-1")
-        self.assertNotIn("root:", text)
+        self.assertNotIn(SECRET_HASH.decode(), text)
         summary = text.split("\nSummary\n", 1)[1]
         self.assertIn("PAGE.002 is a symbolic link to \"%s\": the door neither shows nor "
                       "writes pages through it" % secret, summary)
