@@ -12,4 +12,8 @@ namespace who {
 // widths.
 std::string Cp437ToUtf8(std::string_view text);
 
+// Whether the text is well-formed UTF-8 of at most three bytes a character,
+// as every text made by Cp437ToUtf8 is (for the checks of what --who prints).
+bool IsShortUtf8(std::string_view text);
+
 }  // namespace who

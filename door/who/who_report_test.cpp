@@ -11,19 +11,6 @@
 namespace who {
 namespace {
 
-bool IsUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    const std::size_t length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
 TEST(Cp437Text, TranslatesTheUpperHalfAndBlanksControlBytes) {
   const struct {
     std::string_view bytes;
@@ -37,6 +24,26 @@ TEST(Cp437Text, TranslatesTheUpperHalfAndBlanksControlBytes) {
       {std::string_view("\0\r\n", 3), "   "},
   };
   for (const auto& c : cases) EXPECT_EQ(Cp437ToUtf8(c.bytes), c.utf8) << c.bytes;
+}
+
+TEST(Cp437Text, TellsShortUtf8FromOtherBytes) {
+  const struct {
+    std::string_view text;
+    bool utf8;
+  } cases[] = {
+      {"", true},
+      {"plain", true},
+      {"\xC3\x87\xE2\x96\x91", true},
+      {"\x80", false},  // a continuation byte alone
+      {"\xC3", false},  // cut short
+      {"\xE2\x96", false},
+      {"\xC3(", false},             // not continued
+      {"\xF0\x9F\x98\x80", false},  // four bytes: never made from CP437
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsShortUtf8(c.text), c.utf8) << c.text;
+  for (int b = 0; b < 256; ++b) {
+    EXPECT_TRUE(IsShortUtf8(Cp437ToUtf8(std::string(1, static_cast<char>(b))))) << b;
+  }
 }
 
 TEST(WhoNodes, SplitsTheRowIntoNameAndActivity) {
@@ -101,7 +108,7 @@ TEST(WhoJson, IsValidForAnyBytes) {
     for (WhoNode& node : nodes) node = {++number, bytes(), bytes(), bytes()};
     const std::string json = WhoJson(board, "2026-12-25T09:05:07+01:00", nodes);
 
-    ASSERT_TRUE(IsUtf8(json));
+    ASSERT_TRUE(IsShortUtf8(json));
     for (const char c : json) {
       const auto b = static_cast<unsigned char>(c);
       ASSERT_TRUE(b >= 0x20 || b == '\n') << "control byte " << int{b};
