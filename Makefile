@@ -88,17 +88,18 @@ uninstall:
 	./tools/uninstall.sh $(BUILD)/install_manifest.txt
 
 # The node rows of eight callers logs of four shapes at 1, 64 and 256 MB per
-# log, side by side with ripgrep and the read floor, and the user-file
-# lookup (several minutes; about 2.5 GB of temporary files under /tmp, or
-# LKP_BENCH_DIR, removed afterwards). BENCH_ARGS passes options, e.g.
-# BENCH_ARGS="--reps 3 --sizes 1,64".
+# log, side by side with ripgrep and the read floor, the door with and
+# without its remembered state, warm and cold, and the user-file lookup
+# (several minutes; about 2.5 GB of temporary files under /tmp, or
+# LKP_BENCH_DIR, removed afterwards). The door it times is built first.
+# BENCH_ARGS passes options, e.g. BENCH_ARGS="--reps 3 --sizes 1,64".
 BENCH_BUILD ?= build-rel
 BENCH_ARGS ?=
 bench:
 	./tools/test-deps.sh
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_OPTIONS)
-	cmake --build $(BENCH_BUILD) --target lkp_node_rows_bench -j$(JOBS)
-	$(BENCH_BUILD)/tests/bench/lkp_node_rows_bench $(BENCH_ARGS)
+	cmake --build $(BENCH_BUILD) --target lkp lkp_node_rows_bench -j$(JOBS)
+	$(BENCH_BUILD)/tests/bench/lkp_node_rows_bench --lkp "$(CURDIR)/$(BENCH_BUILD)/lkp" $(BENCH_ARGS)
 
 # Every build folder the targets above make.
 clean:

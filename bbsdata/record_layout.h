@@ -12,6 +12,25 @@
 
 namespace bbsdata {
 
+// The unsigned little-endian number of `size` bytes (at most 4) at `offset`.
+inline std::uint32_t ReadLittleEndian(std::string_view bytes, std::size_t offset,
+                                      std::size_t size) {
+  std::uint32_t value = 0;
+  for (std::size_t i = size; i-- > 0;) {
+    value = value << 8 | static_cast<std::uint8_t>(bytes[offset + i]);
+  }
+  return value;
+}
+
+// Writes the low `size` bytes of the value at `offset`, little-endian.
+inline void WriteLittleEndian(std::string& bytes, std::size_t offset, std::size_t size,
+                              std::uint32_t value) {
+  for (std::size_t i = 0; i < size; ++i) {
+    bytes[offset + i] = static_cast<char>(value & 0xFF);
+    value >>= 8;
+  }
+}
+
 // One unsigned little-endian field of 1, 2 or 4 bytes.
 template <typename Field>
 struct FieldPlace {
@@ -35,11 +54,7 @@ class LaidOutRecord {
   static LaidOutRecord Decode(std::string_view bytes, const FieldPlace<Field> (&layout)[N]) {
     LaidOutRecord record;
     for (const auto& place : layout) {
-      std::uint32_t value = 0;
-      for (std::size_t i = place.size; i-- > 0;) {
-        value = value << 8 | static_cast<std::uint8_t>(bytes[place.offset + i]);
-      }
-      record.values_[Index(place.field)] = value;
+      record.values_[Index(place.field)] = ReadLittleEndian(bytes, place.offset, place.size);
     }
     return record;
   }
@@ -49,11 +64,7 @@ class LaidOutRecord {
   template <std::size_t N>
   void EncodeInto(std::string& bytes, const FieldPlace<Field> (&layout)[N]) const {
     for (const auto& place : layout) {
-      std::uint32_t value = values_[Index(place.field)];
-      for (std::size_t i = 0; i < place.size; ++i) {
-        bytes[place.offset + i] = static_cast<char>(value & 0xFF);
-        value >>= 8;
-      }
+      WriteLittleEndian(bytes, place.offset, place.size, values_[Index(place.field)]);
     }
   }
 

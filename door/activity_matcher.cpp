@@ -1,7 +1,11 @@
 #include "door/activity_matcher.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
+
+#include "door/callers_log.h"
+#include "door/scan_record.h"
 
 namespace door {
 namespace {
@@ -32,6 +36,26 @@ std::vector<std::string> CandidateLiterals(const ActivityTable& table,
   return literals;
 }
 
+// Each text with its length first, so that no two tables hash alike by
+// where one text ends and the next begins.
+std::uint64_t HashText(std::string_view text, std::uint64_t hash) {
+  const std::string length = std::to_string(text.size()) + ":";
+  return HashBytes(text, HashBytes(length, hash));
+}
+
+std::uint64_t RulesHashOf(const ActivityTable& table, bool searched) {
+  std::uint64_t hash = HashText("lookabout callers-log rules 1", kHashStart);
+  hash = HashText(std::to_string(kLogPieceLength), hash);
+  hash = HashText(" logged", hash);
+  hash = HashText(searched ? "search" : "every line", hash);
+  hash = HashText(std::to_string(table.count), hash);
+  for (std::size_t i = 0; i < table.count; ++i) {
+    hash = HashText(table.entries[i].pattern.View(), hash);
+    hash = HashText(table.entries[i].activity.View(), hash);
+  }
+  return hash;
+}
+
 std::uint32_t PairKey(char a, char b) {
   return static_cast<std::uint32_t>(static_cast<unsigned char>(a)) << 8 |
          static_cast<unsigned char>(b);
@@ -39,9 +63,12 @@ std::uint32_t PairKey(char a, char b) {
 
 }  // namespace
 
-ActivityMatcher::ActivityMatcher(const ActivityTable& table, Search search)
+ActivityMatcher::ActivityMatcher(const ActivityTable& table, Search search,
+                                 LiteralSearch::Tamper tamper)
     : table_(table),
-      candidates_(CandidateLiterals(table, search)),
+      literals_(CandidateLiterals(table, search)),
+      tamper_(tamper),
+      rulesHash_(RulesHashOf(table, search == Search::kVectorscan)),
       pairStart_(kPairs + 1, 0),
       bySingle_(256),
       pairBits_(kPairs / 64, 0) {
@@ -66,6 +93,11 @@ ActivityMatcher::ActivityMatcher(const ActivityTable& table, Search search)
     byPair_.push_back(index);
   }
   for (std::size_t key = 0; key < kPairs; ++key) pairStart_[key + 1] += pairStart_[key];
+}
+
+const LiteralSearch& ActivityMatcher::Candidates() const {
+  std::call_once(compiled_, [this] { candidates_.emplace(literals_, tamper_); });
+  return *candidates_;
 }
 
 std::optional<std::size_t> ActivityMatcher::LastMatch(std::string_view text) const {

@@ -7,7 +7,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,15 +24,27 @@ class ActivityMatcher {
   // when Vectorscan cannot run; tests ask for it to check that way too).
   enum class Search { kVectorscan, kEveryLine };
 
-  // Compiles the search once; the table must outlive the matcher.
-  explicit ActivityMatcher(const ActivityTable& table, Search search = Search::kVectorscan);
+  // The search is compiled (and checked) once, when first asked for, so a
+  // start that finds nothing new to scan never pays for it; the table must
+  // outlive the matcher. `tamper` is for tests (see LiteralSearch).
+  explicit ActivityMatcher(const ActivityTable& table, Search search = Search::kVectorscan,
+                           LiteralSearch::Tamper tamper = nullptr);
   // The matcher keeps a reference to the table: a temporary would not outlive it.
-  explicit ActivityMatcher(ActivityTable&&, Search = Search::kVectorscan) = delete;
+  explicit ActivityMatcher(ActivityTable&&, Search = Search::kVectorscan,
+                           LiteralSearch::Tamper = nullptr) = delete;
 
   // The last entry, in table order, whose pattern occurs in the text.
   std::optional<std::size_t> LastMatch(std::string_view text) const;
 
   const ActivityTable& Table() const { return table_; }
+
+  // How candidates are found in fact: by the search only when it is Ready.
+  Search InUse() const { return Candidates().Ready() ? Search::kVectorscan : Search::kEveryLine; }
+
+  // A hash of the table and of every rule the findings depend on (the
+  // piece length, " logged", the search asked for): remembered findings
+  // hold only for the same one.
+  std::uint64_t RulesHash() const { return rulesHash_; }
 
   // The search of raw log bytes (carriage returns still in): literal
   // kLoggedLiteral is " logged", the others stand for table entries. Every
@@ -40,12 +54,16 @@ class ActivityMatcher {
   // only candidates: the literal of a pattern ending in a line feed is the
   // part before it, and a match may straddle two pieces. Not Ready() when
   // Vectorscan is not available; every line is then a candidate.
-  const LiteralSearch& Candidates() const { return candidates_; }
+  const LiteralSearch& Candidates() const;
   static constexpr unsigned kLoggedLiteral = 0;
 
  private:
   const ActivityTable& table_;
-  LiteralSearch candidates_;
+  std::vector<std::string> literals_;
+  LiteralSearch::Tamper tamper_;
+  mutable std::once_flag compiled_;
+  mutable std::optional<LiteralSearch> candidates_;
+  std::uint64_t rulesHash_ = 0;
   // Entries by the first two bytes of their pattern, as ranges into
   // byPair_ (pairStart_[key] .. pairStart_[key + 1]).
   std::vector<std::uint32_t> pairStart_;

@@ -86,7 +86,7 @@ class LogScan {
         window_(std::clamp<std::size_t>(window, 1, kLargestWindow)),
         scratch_(matcher.Candidates().MakeScratch()) {}
 
-  std::optional<CallerFindings> Run();
+  std::optional<LogFindings> Run();
 
  private:
   // Scans backwards from the text end `end` until the findings are
@@ -114,7 +114,7 @@ class LogScan {
   // part's findings replace those of earlier ones.
   void EvaluatePieces(std::string_view text, Findings& line);
 
-  CallerFindings Current() const;
+  LogFindings Current() const;
 
   const platform::ByteSource& log_;
   const OnLatestFindings& onLatest_;
@@ -124,8 +124,9 @@ class LogScan {
   LiteralSearch::Scratch scratch_;
   std::vector<char> buffer_;
   Findings found_;
-  std::uint64_t checkedFrom_ = 0;  // no Ctrl-Z from here to the text end
-  std::uint64_t hintedFrom_ = 0;   // asked to be read ahead from here on
+  std::uint64_t checkedFrom_ = 0;       // no Ctrl-Z from here to the text end
+  std::uint64_t hintedFrom_ = 0;        // asked to be read ahead from here on
+  std::optional<std::uint64_t> ctrlZ_;  // the earliest Ctrl-Z met
   std::vector<Candidate> candidates_;
   std::vector<std::uint32_t> loneCrs_;
   std::vector<unsigned char> pieceFlags_;
@@ -282,7 +283,8 @@ std::optional<std::uint64_t> LogScan::TakeLongLine(std::uint64_t from, std::uint
     if (const void* z = std::memchr(buffer_.data(), platform::kCtrlZ, length)) {
       // The text ends inside this line: what was found after it is void.
       found_ = {};
-      return at + static_cast<std::uint64_t>(static_cast<const char*>(z) - buffer_.data());
+      ctrlZ_ = at + static_cast<std::uint64_t>(static_cast<const char*>(z) - buffer_.data());
+      return *ctrlZ_;
     }
     if (const void* lf = memrchr(buffer_.data(), '\n', length)) {
       start = at + static_cast<std::uint64_t>(static_cast<const char*>(lf) - buffer_.data()) + 1;
@@ -311,6 +313,7 @@ bool LogScan::ScanBackFrom(std::uint64_t end) {
       found_ = {};
       length = z;
       stop = from + z;
+      ctrlZ_ = stop;
     }
     if (length == 0) {
       stop = from;
@@ -347,35 +350,52 @@ std::optional<std::uint64_t> LogScan::FirstCtrlZ(std::uint64_t end) {
   return end;
 }
 
-CallerFindings LogScan::Current() const {
-  CallerFindings findings;
-  if (found_.name) findings.name = *found_.name;
-  if (found_.activity)
-    findings.activity = matcher_.Table().entries[*found_.activity].activity.Str();
-  return findings;
+LogFindings LogScan::Current() const {
+  return {found_.name, found_.activity, ctrlZ_};
 }
 
-std::optional<CallerFindings> LogScan::Run() {
+std::optional<LogFindings> LogScan::Run() {
   const auto size = log_.Size();
   if (!size || !ScanBackFrom(*size)) return std::nullopt;
-  if (onLatest_) onLatest_(Current());
+  if (onLatest_) onLatest_(Shown(Current(), matcher_.Table()));
   if (checkedFrom_ > 0) {
     // The findings hold unless a Ctrl-Z before the part scanned ends the
     // text earlier; then the scan starts again from there, the first one.
     const auto z = FirstCtrlZ(checkedFrom_);
     if (!z) return std::nullopt;
-    if (*z < checkedFrom_ && !ScanBackFrom(*z)) return std::nullopt;
+    if (*z < checkedFrom_) {
+      ctrlZ_ = *z;
+      if (!ScanBackFrom(*z)) return std::nullopt;
+    }
   }
   return Current();
 }
 
 }  // namespace
 
+CallerFindings Shown(const LogFindings& found, const ActivityTable& table) {
+  CallerFindings findings;
+  if (found.name) findings.name = *found.name;
+  if (found.activity && *found.activity < table.count) {
+    findings.activity = table.entries[*found.activity].activity.Str();
+  }
+  return findings;
+}
+
+std::optional<LogFindings> ScanLogFindings(const platform::ByteSource& log,
+                                           const ActivityMatcher& matcher, std::size_t window,
+                                           const OnLatestFindings& onLatest,
+                                           const StopRequested& stop) {
+  return LogScan(log, matcher, window, onLatest, stop).Run();
+}
+
 std::optional<CallerFindings> ScanCallersLog(const platform::ByteSource& log,
                                              const ActivityMatcher& matcher, std::size_t window,
                                              const OnLatestFindings& onLatest,
                                              const StopRequested& stop) {
-  return LogScan(log, matcher, window, onLatest, stop).Run();
+  const auto found = ScanLogFindings(log, matcher, window, onLatest, stop);
+  if (!found) return std::nullopt;
+  return Shown(*found, matcher.Table());
 }
 
 }  // namespace door

@@ -13,6 +13,7 @@
 // recent lines when they tell.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,6 +35,21 @@ struct CallerFindings {
   std::string activity;  // empty when no piece matched a pattern
 };
 
+// What the scan of a stretch of log found, as a forward scan of its pieces
+// ends with: the name of the last log-on piece (nothing when none; an empty
+// name is a name), the table entry of the last piece that matched, and where
+// the first Ctrl-Z of the stretch lies (the text ends there).
+struct LogFindings {
+  std::optional<std::string> name;
+  std::optional<std::size_t> activity;
+  std::optional<std::uint64_t> ctrlZ;
+
+  friend bool operator==(const LogFindings&, const LogFindings&) = default;
+};
+
+// The findings as a row shows them.
+CallerFindings Shown(const LogFindings& found, const ActivityTable& table);
+
 // Told what the latest lines say, before the part of the log before them is
 // checked for a Ctrl-Z: almost always the answer, known early enough to
 // start on it while the check runs.
@@ -51,5 +67,12 @@ std::optional<CallerFindings> ScanCallersLog(const platform::ByteSource& log,
                                              std::size_t window = kLogWindow,
                                              const OnLatestFindings& onLatest = {},
                                              const StopRequested& stop = {});
+
+// The same scan, telling what it found in full.
+std::optional<LogFindings> ScanLogFindings(const platform::ByteSource& log,
+                                           const ActivityMatcher& matcher,
+                                           std::size_t window = kLogWindow,
+                                           const OnLatestFindings& onLatest = {},
+                                           const StopRequested& stop = {});
 
 }  // namespace door

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "door/test_tables.h"
 #include "platform/memory_file.h"
 #include "platform/test_support.h"
 #include "platform/text_reader.h"
@@ -15,15 +16,7 @@ namespace {
 using platform::test::TempDir;
 using platform::test::WriteFile;
 
-ActivityTable MakeTable(std::initializer_list<std::pair<const char*, const char*>> rows) {
-  ActivityTable table;
-  for (const auto& [pattern, activity] : rows) {
-    table.entries[table.count].pattern = pattern;
-    table.entries[table.count].activity = activity;
-    ++table.count;
-  }
-  return table;
-}
+using test::MakeTable;
 
 // The plain way: every piece of the log from its start, later pieces
 // overwriting what earlier ones set.
@@ -397,6 +390,37 @@ TEST(CallersLog, LatestFindingsComeBeforeTheCheckForCtrlZ) {
     EXPECT_EQ(latest.name, c.latestName) << c.what;
     EXPECT_EQ(got->name, c.name) << c.what;
     EXPECT_EQ(got->activity, c.activity) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace door
+
+namespace door {
+namespace {
+
+bool LosesMatchesAtTheEnd(std::uint64_t end, std::size_t size) {
+  return end + 2 >= size;
+}
+
+TEST(CallersLog, ALibraryFailingItsCheckGivesWayToEveryLine) {
+  const ActivityTable table = MakeTable({{"File Area", "Browsing"}, {"Download", "Downloading"}});
+  const ActivityMatcher faulty(table, ActivityMatcher::Search::kVectorscan, LosesMatchesAtTheEnd);
+  const ActivityMatcher sound(table);
+  EXPECT_TRUE(faulty.Candidates().FailedCheck());
+  EXPECT_EQ(faulty.InUse(), ActivityMatcher::Search::kEveryLine);
+  EXPECT_EQ(sound.InUse(), ActivityMatcher::Search::kVectorscan);
+  // Matches at the very end of the text, as the faulty library loses them.
+  for (const char* log : {"Ann logged on\r\nFile Area\r\nDownload", "Bo logged\nDownload\n",
+                          "x\r\nFile Area\r\n Download\r\n"}) {
+    const platform::MemoryFile file(log);
+    const auto found = ScanCallersLog(file, faulty);
+    ASSERT_TRUE(found) << log;
+    EXPECT_EQ(found->activity, "Downloading") << log;
+    const auto same = ScanCallersLog(file, sound);
+    ASSERT_TRUE(same) << log;
+    EXPECT_EQ(found->name, same->name) << log;
+    EXPECT_EQ(found->activity, same->activity) << log;
   }
 }
 

@@ -62,7 +62,12 @@ std::vector<std::string> DosNodeSource::StatusLines(int count) {
     const doorenv::DoorContext& door = doorenv::Door();
     return door.TerminateSignalled != 0 || door.HangupSignalled != 0;
   };
-  auto rows = BuildNodeRows(dirs, matcher_, locator_.MainDir(), ending);
+  if (!storeLooked_) {
+    store_ = ScanStateStore::ForDoor(doorenv::Door().ConfigFileName);
+    storeLooked_ = true;
+  }
+  auto rows =
+      BuildNodeRows(dirs, matcher_, locator_.MainDir(), ending, store_ ? &*store_ : nullptr);
   if (ending()) rows.clear();  // cut short: nothing to show before the session ends
   return rows;
 }

@@ -9,6 +9,7 @@
 #include "door/activity_matcher.h"
 #include "door/control_files.h"
 #include "door/node_source.h"
+#include "door/scan_state.h"
 
 namespace door {
 
@@ -29,6 +30,13 @@ class DosNodeSource : public NodeSource {
   std::optional<std::string> RefusePage(int) override { return std::nullopt; }
   PageOutcome DeliverPage(int node, std::string_view message) override;
 
+  // The store of what is remembered of the logs, in place of the one the
+  // session's configuration file gives (nothing: none).
+  void UseScanState(std::optional<ScanStateStore> store) {
+    store_ = std::move(store);
+    storeLooked_ = true;
+  }
+
  private:
   // Every node reads and writes its pages in the first node's directory.
   std::string_view SharedDir() const { return nodeDirs_[0]; }
@@ -37,6 +45,9 @@ class DosNodeSource : public NodeSource {
   const bbsdata::SystemLocator& locator_;
   ActivityMatcher matcher_;
   Caller caller_;
+  // What the door remembers of the logs; looked for once, on first use.
+  std::optional<ScanStateStore> store_;
+  bool storeLooked_ = false;
 };
 
 }  // namespace door

@@ -26,7 +26,15 @@ HostSettingError Refusal(std::string text) {
 }  // namespace
 
 std::string_view HostName(HostKind kind) {
-  return kind == HostKind::kSynchronet ? "Synchronet" : "WWIV";
+  switch (kind) {
+    case HostKind::kSynchronet:
+      return "Synchronet";
+    case HostKind::kWwiv:
+      return "WWIV";
+    case HostKind::kMystic:
+      return "Mystic";
+  }
+  return {};
 }
 
 HostSettingRead LoadHostSetting() {
@@ -43,17 +51,25 @@ HostSettingRead LoadHostSetting() {
     setting.kind = HostKind::kSynchronet;
   } else if (name == "WWIV") {
     setting.kind = HostKind::kWwiv;
+  } else if (name == "MYSTIC") {
+    setting.kind = HostKind::kMystic;
   } else {
-    return Refusal("Line 1 of your LKHOST.CFG must name the host: Synchronet or WWIV!");
+    return Refusal("Line 1 of your LKHOST.CFG must name the host: Synchronet, WWIV or Mystic!");
   }
   if (directory.size() == kLineBound - 1 && directory.back() != '\n') {
     return Refusal("Line 2 of your LKHOST.CFG is longer than 254 characters!");
   }
   setting.directory = TrimLineEnd(directory);
   if (setting.directory.empty()) {
-    return Refusal(setting.kind == HostKind::kSynchronet
-                       ? "Line 2 of your LKHOST.CFG must name Synchronet's ctrl directory!"
-                       : "Line 2 of your LKHOST.CFG must name the WWIV board's directory!");
+    switch (setting.kind) {
+      case HostKind::kSynchronet:
+        return Refusal("Line 2 of your LKHOST.CFG must name Synchronet's ctrl directory!");
+      case HostKind::kWwiv:
+        return Refusal("Line 2 of your LKHOST.CFG must name the WWIV board's directory!");
+      case HostKind::kMystic:
+        return Refusal(
+            "Line 2 of your LKHOST.CFG must name the Mystic root (where mystic.dat is)!");
+    }
   }
   return setting;
 }

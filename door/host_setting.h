@@ -1,8 +1,9 @@
 #pragma once
 // LKHOST.CFG in the current directory: which host BBS's own records the
 // door reads instead of the DOS board files. Line 1 names the host
-// (Synchronet or WWIV, any letter case), line 2 its directory (Synchronet:
-// the ctrl directory; WWIV: the board's root). Without the file the door
+// (Synchronet, WWIV or Mystic, any letter case), line 2 its directory
+// (Synchronet: the ctrl directory; WWIV: the board's root; Mystic: the root
+// that holds mystic.dat). Without the file the door
 // reads the DOS board files as it always has.
 
 #include <optional>
@@ -12,7 +13,7 @@
 
 namespace door {
 
-enum class HostKind { kSynchronet, kWwiv };
+enum class HostKind { kSynchronet, kWwiv, kMystic };
 
 struct HostSetting {
   HostKind kind = HostKind::kSynchronet;

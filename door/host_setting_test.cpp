@@ -24,7 +24,9 @@ TEST(HostSetting, LkhostCfg) {
       {"wwiv  \n/home/wwiv/ \t\n", HostKind::kWwiv, "/home/wwiv/"},
       {"SYNCHRONET\n/x", HostKind::kSynchronet, "/x"},  // no line end
       {"WWIV\n/bbs\x1a/ignored\n", HostKind::kWwiv, "/bbs"},
-      {"Mystic\n/x\n", std::nullopt, ""},
+      {"Mystic\r\n/mystic/\r\n", HostKind::kMystic, "/mystic/"},
+      {"MYSTIC\n\n", std::nullopt, ""},
+      {"Mystic BBS\n/x\n", std::nullopt, ""},
       {"WWIV\n\n", std::nullopt, ""},
       {"", std::nullopt, ""},
       {"WWIV\n/" + std::string(300, 'd') + "\n", std::nullopt, ""},

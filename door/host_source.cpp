@@ -1,5 +1,6 @@
 #include "door/host_source.h"
 
+#include "door/mystic_node_source.h"
 #include "door/synchronet_node_source.h"
 #include "door/wwiv_node_source.h"
 #include "platform/dos_path.h"
@@ -13,6 +14,8 @@ std::unique_ptr<NodeSource> OpenHostSource(const HostSetting& setting, std::stri
       return SynchronetNodeSource::Open(setting.directory, error);
     case HostKind::kWwiv:
       return WwivNodeSource::Open(setting.directory, error);
+    case HostKind::kMystic:
+      return MysticNodeSource::Open(setting.directory, error);
   }
   return nullptr;
 }

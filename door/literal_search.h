@@ -16,15 +16,26 @@ namespace door {
 
 class LiteralSearch {
  public:
+  // For tests only: drops a match the library reported (at `end` in a text
+  // of `size` bytes) when it returns true, as a faulty library would.
+  using Tamper = bool (*)(std::uint64_t end, std::size_t size);
+
   // Compiles the literals; a literal's id is its index. Empty literals are
   // left out (they would match everywhere). Not Ready() when Vectorscan
-  // cannot run on this processor or refused the set.
-  explicit LiteralSearch(const std::vector<std::string>& literals);
+  // cannot run on this processor, refused the set, or failed the
+  // known-answer check: texts that end in or just after each literal, over
+  // the lengths at which the library's vector code changes gear, must give
+  // every match and none that is not there. Candidates are then every line.
+  explicit LiteralSearch(const std::vector<std::string>& literals, Tamper tamper = nullptr);
   ~LiteralSearch();
   LiteralSearch(const LiteralSearch&) = delete;
   LiteralSearch& operator=(const LiteralSearch&) = delete;
 
   bool Ready() const { return database_ != nullptr; }
+  // Compiled, but the known-answer check failed (and the search is off).
+  bool FailedCheck() const { return failedCheck_; }
+  // Which of the library's scans is used: "avx2" or "default".
+  const char* Engine() const { return engine_; }
   std::size_t Length(unsigned id) const { return lengths_[id]; }
 
   // Working memory for the scans of one thread.
@@ -67,8 +78,14 @@ class LiteralSearch {
                                         unsigned flags, void* context),
                          void* context);
 
+  // Runs the known-answer texts on the compiled set.
+  bool PassesKnownAnswers(const std::vector<std::string>& literals) const;
+
   hs_database* database_ = nullptr;
   HsScan scan_ = nullptr;  // the library's scan, or one of its variants
+  Tamper tamper_ = nullptr;
+  const char* engine_ = "none";
+  bool failedCheck_ = false;
   std::vector<std::size_t> lengths_;
 };
 

@@ -70,3 +70,41 @@ TEST(LiteralSearch, LengthsAndNothingToSearchFor) {
 
 }  // namespace
 }  // namespace door
+
+namespace door {
+namespace {
+
+// A library that loses matches near the end of the text, as one build's
+// vector code did, or one that loses nothing.
+bool LosesTheLastBytes(std::uint64_t end, std::size_t size) {
+  return end + 2 >= size;
+}
+bool LosesTheLastMatchOfLongTexts(std::uint64_t end, std::size_t size) {
+  return size > 200 && end == size;
+}
+bool LosesNothing(std::uint64_t, std::size_t) {
+  return false;
+}
+
+TEST(LiteralSearch, TheKnownAnswerCheckTurnsAFaultyLibraryOff) {
+  const std::vector<std::string> literals = {" logged", "o", "File Area", "Download"};
+  struct Case {
+    const char* what;
+    LiteralSearch::Tamper tamper;
+    bool trusted;
+  } const cases[] = {
+      {"the library as built", nullptr, true},
+      {"a tamper that loses nothing", LosesNothing, true},
+      {"matches lost in the last bytes", LosesTheLastBytes, false},
+      {"the last match of long texts lost", LosesTheLastMatchOfLongTexts, false},
+  };
+  for (const Case& c : cases) {
+    const LiteralSearch search(literals, c.tamper);
+    EXPECT_EQ(search.Ready(), c.trusted) << c.what;
+    EXPECT_EQ(search.FailedCheck(), !c.trusted) << c.what;
+  }
+  EXPECT_STRNE(LiteralSearch(literals).Engine(), "none");
+}
+
+}  // namespace
+}  // namespace door

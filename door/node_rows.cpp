@@ -32,7 +32,7 @@ void LookUp(const std::vector<std::string>& names, const std::vector<std::size_t
 
 std::vector<std::string> BuildNodeRows(std::span<const std::string_view> nodeDirs,
                                        const ActivityMatcher& matcher, std::string_view mainDir,
-                                       const StopRequested& stop) {
+                                       const StopRequested& stop, const ScanStateStore* store) {
   const std::size_t count = nodeDirs.size();
   std::vector<std::optional<CallerFindings>> findings(count);
   // The names the latest lines of each log give; the user file is read for
@@ -48,7 +48,7 @@ std::vector<std::string> BuildNodeRows(std::span<const std::string_view> nodeDir
           told = true;
           latestKnown.count_down();
         },
-        stop);
+        stop, store);
     if (!told) {
       if (findings[node]) latest[node] = findings[node]->name;
       latestKnown.count_down();

@@ -10,13 +10,16 @@
 
 #include "door/activity_matcher.h"
 #include "door/callers_log.h"
+#include "door/scan_state.h"
 
 namespace door {
 
 // One row per node directory, in the same order. A stop (asked from every
 // scan's thread) cuts the scans short; the rows are then not to be shown.
+// With a store, each log is scanned from its record (see ReadNodeLog).
 std::vector<std::string> BuildNodeRows(std::span<const std::string_view> nodeDirs,
                                        const ActivityMatcher& matcher, std::string_view mainDir,
-                                       const StopRequested& stop = {});
+                                       const StopRequested& stop = {},
+                                       const ScanStateStore* store = nullptr);
 
 }  // namespace door

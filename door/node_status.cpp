@@ -1,7 +1,11 @@
 #include "door/node_status.h"
 
+#include <ctime>
+
 #include "bbsdata/user_file.h"
+#include "door/incremental_scan.h"
 #include "platform/file_info.h"
+#include "platform/own_files.h"
 #include "platform/share_file.h"
 
 namespace door {
@@ -30,19 +34,51 @@ std::string NameField(std::string_view name) {
 
 }  // namespace
 
+std::string CallersLogPath(std::string_view nodeDir) {
+  return std::string(nodeDir) + "\\NWORK\\CALLERS.LOG";
+}
+
 std::optional<CallerFindings> ReadNodeLog(std::string_view nodeDir, const ActivityMatcher& matcher,
                                           const OnLatestFindings& onLatest,
-                                          const StopRequested& stop) {
-  const std::string path = std::string(nodeDir) + "\\NWORK\\CALLERS.LOG";
+                                          const StopRequested& stop, const ScanStateStore* store) {
+  const std::string path = CallersLogPath(nodeDir);
   if (platform::TypeOf(path) == platform::FileType::kNone) return std::nullopt;
 
   CallerFindings findings;
   if (auto log = OpenLog(path)) {
+    const auto id = store ? platform::IdOf(*log) : std::nullopt;
+    if (id) {
+      const auto remembered = store->Load(path);
+      const auto outcome = ScanFromRecord(*log, {id->device, id->inode}, matcher, remembered,
+                                          std::time(nullptr), kLogWindow, onLatest, stop);
+      if (!outcome) return findings;
+      if (outcome->fresh && outcome->fresh != remembered) store->Save(path, *outcome->fresh);
+      return Shown(outcome->found, matcher.Table());
+    }
     if (auto scanned = ScanCallersLog(*log, matcher, kLogWindow, onLatest, stop)) {
       findings = std::move(*scanned);
     }
   }
   return findings;
+}
+
+std::string DescribeScanRecord(std::string_view nodeDir, const ActivityMatcher& matcher,
+                               const ScanStateStore& store) {
+  const std::string path = CallersLogPath(nodeDir);
+  const std::string name = store.RecordName(path);
+  const auto record = store.Load(path);
+  if (!record) return "no record (" + name + "): the next start scans the whole log";
+  const auto log = OpenLog(path);
+  const auto id = log ? platform::IdOf(*log) : std::nullopt;
+  if (!id) return "record " + name + ", but the log cannot be opened";
+  if (const auto mismatch = RecordMismatch(*log, {id->device, id->inode}, matcher, *record)) {
+    return "record " + name + " does not match (" + *mismatch +
+           "): the next start scans the whole log";
+  }
+  const std::int64_t age = std::time(nullptr) - record->fullScanAt;
+  return "record " + name + " matches the first " + std::to_string(record->offset) +
+         " bytes; last scan from the start " + std::to_string(age / 60) + " minutes ago" +
+         (age >= kFullScanEverySeconds || age < 0 ? " (the next start scans the whole log)" : "");
 }
 
 std::string NodeStatusLine(const std::optional<CallerFindings>& findings,

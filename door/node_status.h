@@ -7,6 +7,7 @@
 
 #include "door/activity_matcher.h"
 #include "door/callers_log.h"
+#include "door/scan_state.h"
 
 namespace door {
 
@@ -22,10 +23,21 @@ std::string BuildNodeStatus(std::string_view nodeDir, const ActivityMatcher& mat
 
 // The first half of that: what the node's callers log says, nothing when the
 // node has none. A log that cannot be read says nothing (empty findings).
-// `onLatest` as for ScanCallersLog.
+// `onLatest` as for ScanCallersLog. With a store, the log is scanned from
+// where its record says the last start left off (when the record fits) and
+// a fresh record is kept for the next start.
 std::optional<CallerFindings> ReadNodeLog(std::string_view nodeDir, const ActivityMatcher& matcher,
                                           const OnLatestFindings& onLatest = {},
-                                          const StopRequested& stop = {});
+                                          const StopRequested& stop = {},
+                                          const ScanStateStore* store = nullptr);
+
+// The node's callers log as DOS-style path.
+std::string CallersLogPath(std::string_view nodeDir);
+
+// What the store remembers of the node's log, for a report: whether its
+// record fits the log and how far it reaches, or why not.
+std::string DescribeScanRecord(std::string_view nodeDir, const ActivityMatcher& matcher,
+                               const ScanStateStore& store);
 
 // The second half: the row for what the log said, with the alias found for
 // the caller's name, if any.

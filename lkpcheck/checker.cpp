@@ -20,6 +20,7 @@
 #include "lkpcheck/page_check.h"
 #include "lkpcheck/report.h"
 #include "lkpcheck/run_as.h"
+#include "lkpcheck/scan_state_check.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/tcp_connect.h"
@@ -174,6 +175,7 @@ CheckResult RunCheck(const door::DoorOptions& options, std::string_view asUser) 
   }
   if (nodes && activities) {
     CheckNodes(report, *nodes, *activities, locator);
+    CheckScanState(report, *options.configFile, *nodes, *activities, locator);
     CheckPatternsAgainstLogs(report, *activities, patternLines,
                              RecentLogLines(*nodes, door::ShownNodeCount(locator.NodeCount)));
     if (started) {

@@ -5,6 +5,9 @@
 #include <variant>
 
 #include "bbsdata/host_files.h"
+#include "bbsdata/mystic/chat_file.h"
+#include "bbsdata/mystic/mystic_board.h"
+#include "bbsdata/mystic/pipe_codes.h"
 #include "bbsdata/synchronet/board_texts.h"
 #include "bbsdata/synchronet/node_file.h"
 #include "bbsdata/synchronet/node_message.h"
@@ -210,6 +213,98 @@ void CheckWwiv(Report& report, const door::HostSetting& setting, door::NodeSourc
   }
 }
 
+// What to mend when the host's records would not open.
+std::string OpenFix(const door::HostSetting& setting) {
+  switch (setting.kind) {
+    case door::HostKind::kSynchronet:
+      return "line 2 must name Synchronet's ctrl directory (main.ini, node.dab)";
+    case door::HostKind::kWwiv:
+      return "line 2 must name the WWIV board's root (config.json; data/instance.dat)";
+    case door::HostKind::kMystic:
+      break;
+  }
+  const auto read = bbsdata::LoadMysticBoard(setting.directory);
+  if (read.problem == bbsdata::MysticBoardProblem::kUnreadable) {
+    return "line 2 must name the Mystic root, the directory holding mystic.dat, readable by " +
+           std::string("the door's user");
+  }
+  return "the door reads Mystic 1.10 A11 to A38 only (the GPL source's layout; later " +
+         std::string("versions are not known here) and shows no rows from another version");
+}
+
+std::string YesNo(bool value) {
+  return value ? "yes" : "no";
+}
+
+void CheckMystic(Report& report, const door::HostSetting& setting, door::NodeSource& source,
+                 int ownNode, HostNodes& nodes) {
+  const auto read = bbsdata::LoadMysticBoard(setting.directory);
+  if (!read.board) return;
+  const auto& board = *read.board;
+  report.Section("Mystic board");
+  report.Info("mystic.dat: " + Found(bbsdata::MysticConfigPath(board.rootDir)) + ", data version " +
+              Quoted(read.version) + " (Mystic 1.10 A11 to A38)");
+  report.Info("BBSName: " + Quoted(board.name) + " (shown when the configuration and drop " +
+              "file give no SystemName)");
+  report.Info("node count: " + std::to_string(board.nodeCount) +
+              " (inetTNNodes, the telnet nodes)");
+  if (board.nodeCount == 0) {
+    report.Warning("mystic.dat gives no telnet nodes: the door shows node 1's row only and pages " +
+                   std::string("nobody; set the number of telnet nodes in Mystic's configuration"));
+  }
+  for (const auto& [label, dir] :
+       {std::pair{"SystemPath", board.systemPath}, std::pair{"DataPath", board.dataPath}}) {
+    report.Info(std::string(label) + ": " + Where(dir) + (IsDirectory(dir) ? "" : " (not found)"));
+    if (!IsDirectory(dir)) {
+      report.Warning(std::string("Mystic's ") + label + " " + Where(dir) + " was not found: " +
+                     "no node shows a caller and no page can be left; check it in Mystic's " +
+                     "configuration and line 2 of LKHOST.CFG");
+    }
+  }
+  for (int node = 1; node <= board.nodeCount; ++node) {
+    const auto reading = bbsdata::ReadMysticChat(board, node);
+    const std::string label = "node " + std::to_string(node);
+    const std::string chat = board.ChatPath(node);
+    if (reading.result == bbsdata::MysticChatRead::kNoFile) {
+      report.Info(label + ": no " + Where(chat) + " (nobody on the node)");
+    } else if (reading.result == bbsdata::MysticChatRead::kUnreadable) {
+      report.Warning(label + ": " + Where(chat) + " could not be read whole: its row shows " +
+                     "nothing; make it readable by the door's user");
+    } else {
+      const auto& c = reading.chat;
+      if (node == ownNode) {
+        nodes.onNode = NodeCaller{c.Active() ? bbsdata::MysticStripPipes(c.Name()) : std::string(),
+                                  "chat" + std::to_string(node) + ".dat"};
+      }
+      report.Info(label + ": active " + YesNo(c.Active()) + ", name " +
+                  Quoted(bbsdata::MysticStripPipes(c.Name())) + ", action " +
+                  Quoted(bbsdata::MysticStripPipes(c.Action())) + ", invisible " +
+                  YesNo(c.Invisible()) + ", available " + YesNo(c.Available()) + ", in chat " +
+                  YesNo(c.InChat()));
+      const std::string temp = bbsdata::Below(board.systemPath, "temp" + std::to_string(node));
+      const std::string waiting = board.MessagePath(node);
+      if (c.Active() && !IsDirectory(temp)) {
+        report.Warning(label + ": its temp directory " + Where(temp) + " was not found: pages " +
+                       "to it fail; Mystic makes it when the node starts");
+      } else if (platform::FileSize(waiting)) {
+        if (!MayWrite(waiting, W_OK)) {
+          report.Warning(Where(waiting) + " is not writable for " + CurrentUser() +
+                         ": pages to node " + std::to_string(node) + " fail; " +
+                         GroupFix("the file", "660"));
+        }
+      } else if (c.Active() && !MayWrite(temp, W_OK | X_OK)) {
+        report.Warning(label + ": its temp directory " + Where(temp) + " is not writable for " +
+                       CurrentUser() + ": pages to it fail; " + GroupFix("the directory", "2770"));
+      }
+    }
+    if (node <= door::kShownNodes) Rows(report, source, node);
+  }
+  report.Section("Pages (Mystic node messages)");
+  report.Info("a page to node n is appended to " + Where(board.MessagePath(1)) +
+              " (temp1 for node 1, and so on) as one NodeMsgRec, a user message signed with " +
+              "the handle on this node; Mystic shows it when the caller next waits at a prompt");
+}
+
 }  // namespace
 
 bool UsesHost() {
@@ -224,7 +319,8 @@ HostNodes CheckHost(Report& report, const doorenv::DoorContext& door) {
     std::string message = refusal->message;
     message.pop_back();
     report.Error("the door stops with \"" + message + "\" (errorlevel 1); line 1 names the host " +
-                 "(Synchronet or WWIV), line 2 its directory (Synchronet: ctrl; WWIV: the root)");
+                 "(Synchronet, WWIV or Mystic), line 2 its directory (Synchronet: ctrl; WWIV: " +
+                 "the root; Mystic: the root holding mystic.dat)");
     return nodes;
   }
   const auto* setting = std::get_if<door::HostSetting>(&read);
@@ -235,20 +331,23 @@ HostNodes CheckHost(Report& report, const doorenv::DoorContext& door) {
   std::string error;
   auto source = door::OpenHostSource(*setting, error);
   if (!source) {
-    report.Error("the door stops with \"" + error + "\" (errorlevel 1); " +
-                 (setting->kind == door::HostKind::kSynchronet
-                      ? "line 2 must name Synchronet's ctrl directory (main.ini, node.dab)"
-                      : "line 2 must name the WWIV board's root (config.json; data/instance.dat)"));
+    report.Error("the door stops with \"" + error + "\" (errorlevel 1); " + OpenFix(*setting));
     return nodes;
   }
   source->SetCaller({door.Node, door.UserName.Str(), door.Alias.Str(), door.UserNumber});
   report.Info("rows shown: nodes 1 to " +
               std::to_string(door::ShownNodeCount(source->NodeCount())) + std::string(kWhoRows));
   nodes.nodeCount = source->NodeCount();
-  if (setting->kind == door::HostKind::kSynchronet) {
-    CheckSynchronet(report, *setting, *source, door.Node, nodes);
-  } else {
-    CheckWwiv(report, *setting, *source, door.Node, nodes);
+  switch (setting->kind) {
+    case door::HostKind::kSynchronet:
+      CheckSynchronet(report, *setting, *source, door.Node, nodes);
+      break;
+    case door::HostKind::kWwiv:
+      CheckWwiv(report, *setting, *source, door.Node, nodes);
+      break;
+    case door::HostKind::kMystic:
+      CheckMystic(report, *setting, *source, door.Node, nodes);
+      break;
   }
   return nodes;
 }

@@ -10,10 +10,11 @@ set -eu
 # runtimes) are for `make fuzz`; libfaketime runs the door on a sped-up clock
 # in the time-limit test, and faketime is its command for trying that by
 # hand; ripgrep is for `make bench`; util-linux's flock for the telnet door
-# server of examples/telnet; chromium loads the who's-online web page in its
-# test.
+# server of examples/telnet; fp-compiler (Free Pascal) checks the Mystic
+# record tables against the host's own record layout; chromium loads the
+# who's-online web page in its test.
 build_packages="cmake make g++ pkg-config libvectorscan-dev"
-packages="$build_packages libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyte clang libclang-rt-14-dev faketime libfaketime ripgrep util-linux chromium"
+packages="$build_packages libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyte clang libclang-rt-14-dev faketime libfaketime ripgrep util-linux fp-compiler chromium"
 purpose="build and test Lookabout"
 if [ "${1:-}" = "--build" ]; then
   packages=$build_packages

@@ -9,6 +9,7 @@
 #include "bbsdata/system_locator.h"
 #include "door/board_files.h"
 #include "door/dos_node_source.h"
+#include "door/scan_state.h"
 #include "door/who/who_report.h"
 #include "doorenv/config/config_reader.h"
 #include "doorenv/config/config_reader_state.h"
@@ -59,7 +60,12 @@ int RunWho(const door::DoorOptions& options) {
   std::unique_ptr<door::NodeSource> dosSource;
   if (!board.hostSource) {
     bbsdata::ReadSystemLocator(locator, config->BBSDir);
-    dosSource = std::make_unique<door::DosNodeSource>(*board.nodeDirs, *board.activities, locator);
+    auto dos = std::make_unique<door::DosNodeSource>(*board.nodeDirs, *board.activities, locator);
+    // As fast as the door, from what it remembers of the logs, but leaving
+    // its records as they are: none is made or brought up to date.
+    auto store = door::ScanStateStore::ForDoor(*options.configFile, false);
+    dos->UseScanState(store ? std::optional(store->ReadOnly()) : std::nullopt);
+    dosSource = std::move(dos);
   }
   door::NodeSource& source = board.hostSource ? *board.hostSource : *dosSource;
 

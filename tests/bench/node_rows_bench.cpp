@@ -12,19 +12,30 @@
 // of them, one pass per name, and the read floor.
 //
 // "lkp" is the real door (build/lkp beside this program's build folder, or
-// --lkp PATH) in a local session on a board made for the run, from its start
-// until its prompt is on the pipe; its peak memory comes from /usr/bin/time.
-// "rows" is the same work in this process: compile the search, scan the
-// eight logs (a thread each), look the names up.
+// --lkp PATH; `make bench` builds it first) in a local session on a board
+// made for the run, from its start until its prompt is on the pipe, every
+// row of its screen checked; its peak memory comes from /usr/bin/time. In
+// the first table it runs without its remembered state (LKP_NO_STATE=1),
+// scanning every log whole. "rows" is the same work in this process:
+// compile the search, scan the eight logs (a thread each), look the names up.
 //
-//   lkp_node_rows_bench [--reps N] [--sizes 1,64,256] [--records 100000,1000000]
-//                       [--dir PARENT] [--lkp PATH]
+// Then, for the mixed shape at each size, the remembered state: the door
+// without it, at its first start (no record yet), with the logs unchanged
+// since the last start, and with 1 KB appended to each log since; beside
+// ripgrep with 10, 100 and 1,000 patterns and both read floors; each warm
+// (the logs resident in the page cache, as mincore tells) and cold (evicted
+// with posix_fadvise DONTNEED before each run, and checked with mincore).
+//
+//   lkp_node_rows_bench [--reps N] [--cold-reps N] [--sizes 1,64,256]
+//                       [--records 100000,1000000] [--dir PARENT] [--lkp PATH]
 
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,7 +127,17 @@ ChildResult Run(const std::vector<std::string>& args) {
 // its prompt, then answers it with Enter and waits for the end. Returns the
 // time to the prompt in ms and everything the door wrote.
 double RunDoorToPrompt(const std::vector<std::string>& args, const std::string& dir,
-                       std::string& screen) {
+                       std::string& screen, bool withState) {
+  // The door's environment: this one's, with the state turned off or not.
+  std::vector<std::string> envText;
+  for (char** e = environ; *e; ++e) {
+    if (std::string_view(*e).starts_with("LKP_NO_STATE=")) continue;
+    envText.emplace_back(*e);
+  }
+  if (!withState) envText.emplace_back("LKP_NO_STATE=1");
+  std::vector<char*> envp;
+  for (auto& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -130,7 +151,7 @@ double RunDoorToPrompt(const std::vector<std::string>& args, const std::string& 
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   const auto start = std::chrono::steady_clock::now();
   pid_t pid;
-  const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) Fail("cannot start " + args[0] + ": " + std::strerror(spawned));
   ::close(out[1]);
@@ -195,6 +216,10 @@ struct Board {
   std::string lkp;
   std::string rgPatterns;
   door::ActivityTable table;
+  std::string rgPatterns10;
+  std::string rgPatterns1000;
+  // Where the door keeps its state: beside its configuration.
+  std::string StateDir() const { return dir + "/.lkpstate"; }
 };
 
 void WriteText(const std::string& path, std::string_view text) {
@@ -204,9 +229,25 @@ void WriteText(const std::string& path, std::string_view text) {
 }
 
 Board MakeBoard(const std::string& root, const std::string& lkp) {
-  Board board{root, root + "/board", lkp, root + "/rg-patterns.txt", {}};
+  Board board{root,
+              root + "/board",
+              lkp,
+              root + "/rg-patterns.txt",
+              {},
+              root + "/rg-patterns-10.txt",
+              root + "/rg-patterns-1000.txt"};
   const std::string tableFile = root + "/table.txt";
   bench::WritePatternFiles(board.rgPatterns, tableFile);
+  // 10 patterns: the first nine and " logged"; 1,000: the hundred, " logged"
+  // and 899 of the same form that no log holds.
+  std::string ten, thousand;
+  for (std::size_t i = 0; i < bench::Patterns().size(); ++i) {
+    if (i < 9) ten += bench::Patterns()[i].pattern + "\n";
+    thousand += bench::Patterns()[i].pattern + "\n";
+  }
+  for (int i = 0; i < 899; ++i) thousand += "Quoxed zyr" + std::to_string(i) + "\n";
+  WriteText(board.rgPatterns10, ten + " logged\n");
+  WriteText(board.rgPatterns1000, thousand + " logged\n");
   std::ifstream in(tableFile);
   std::string actions;
   for (std::string line; std::getline(in, line);) {
@@ -243,9 +284,9 @@ void PointBoardAt(const Board& board, const LogSet& set) {
 // ------------------------------------------------------------ contenders
 
 // The door to its prompt; checks that every row is on the screen.
-double LkpToPrompt(const Board& board, const LogSet& set) {
+double LkpToPrompt(const Board& board, const LogSet& set, bool withState = false) {
   std::string screen;
-  const double ms = RunDoorToPrompt({board.lkp, "LKP.CFG"}, board.dir, screen);
+  const double ms = RunDoorToPrompt({board.lkp, "LKP.CFG"}, board.dir, screen, withState);
   for (int node = 0; node < kNodes; ++node) {
     const std::string row = "\x1b[" + std::to_string(node + 9) + ";21H";
     const std::size_t at = screen.find(row);
@@ -294,6 +335,60 @@ void FloorThreads(const LogSet& set) {
   for (auto& t : threads) t.join();
 }
 
+// ------------------------------------------------------------ page cache
+
+// The share of the logs' pages resident in the page cache, from mincore.
+double Resident(const LogSet& set) {
+  const long page = ::sysconf(_SC_PAGESIZE);
+  std::uint64_t pages = 0, resident = 0;
+  for (const auto& log : set.logs) {
+    const int fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) Fail("cannot open " + log);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) Fail("cannot look at " + log);
+    const auto size = static_cast<std::size_t>(st.st_size);
+    if (size > 0) {
+      void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+      if (map == MAP_FAILED) Fail("cannot map " + log);
+      std::vector<unsigned char> in((size + static_cast<std::size_t>(page) - 1) /
+                                    static_cast<std::size_t>(page));
+      if (::mincore(map, size, in.data()) != 0) Fail("mincore");
+      for (const unsigned char v : in) resident += v & 1;
+      pages += in.size();
+      ::munmap(map, size);
+    }
+    ::close(fd);
+  }
+  return pages ? static_cast<double>(resident) / static_cast<double>(pages) : 0;
+}
+
+// Drops the logs from the page cache (written back first, as dirty pages
+// stay); returns the share still resident.
+double Evict(const LogSet& set) {
+  for (const auto& log : set.logs) {
+    const int fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) Fail("cannot open " + log);
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+  }
+  return Resident(set);
+}
+
+// 1 KB of lines that neither log a caller on nor match a pattern, so the
+// rows stay as they were.
+void AppendKb(const LogSet& set) {
+  std::string kb;
+  while (kb.size() < 1024) kb += "Idle at the main prompt, no keys pressed yet\r\n";
+  kb.resize(1024 - 2);
+  kb += "\r\n";
+  for (const auto& log : set.logs) {
+    std::ofstream out(log, std::ios::binary | std::ios::app);
+    out << kb;
+    if (!out) Fail("cannot append to " + log);
+  }
+}
+
 std::vector<std::string> RgArgs(const std::string& rgPatterns, const LogSet& set) {
   std::vector<std::string> args = {"rg", "-c", "-F", "-f", rgPatterns};
   args.insert(args.end(), set.logs.begin(), set.logs.end());
@@ -336,7 +431,7 @@ void MeasurePeaks(SetResult& result, const Board& board, const std::vector<std::
   std::vector<std::string> timed = {"/usr/bin/time", "-f",      "%M",     "-o",
                                     report,          board.lkp, "LKP.CFG"};
   std::string screen;
-  RunDoorToPrompt(timed, board.dir, screen);
+  RunDoorToPrompt(timed, board.dir, screen, false);
   // The figure is the last line: a note on the exit status may come first.
   result.lkpPeakKb = std::atol(LastLine(report).c_str());
   timed = {"/usr/bin/time", "-f", "%M", "-o", report};
@@ -345,7 +440,137 @@ void MeasurePeaks(SetResult& result, const Board& board, const std::vector<std::
   result.rgPeakKb = std::atol(LastLine(report).c_str());
 }
 
-SetResult MeasureSet(Shape shape, std::uint64_t mb, int reps, const Board& board) {
+// ------------------------------------------------------------ remembered state
+
+enum StateContender {
+  kFirstStart,    // no record yet: a scan of each log from its start
+  kUnchanged,     // records of the last start, nothing appended since
+  kAppended,      // 1 KB appended to each log since the last start
+  kWithoutState,  // LKP_NO_STATE=1: today's scan of every log whole
+  kRg10,
+  kRg100,
+  kRg1000,
+  kFloor1,
+  kFloor8,
+  kStateContenders
+};
+
+constexpr const char* kStateNames[kStateContenders] = {
+    "lkp first start", "lkp unchanged", "lkp 1 KB appended", "lkp without state", "rg 10",
+    "rg 100",          "rg 1000",       "read 1 thread",     "read 8 threads"};
+
+struct StateResult {
+  std::uint64_t mbPerLog = 0;
+  double residentWarm = 0;  // share of the logs' pages resident before the warm runs
+  double residentCold = 0;  // the most still resident after an eviction
+  double warm[kStateContenders] = {};
+  double cold[kStateContenders] = {};
+};
+
+StateResult MeasureState(const LogSet& set, std::uint64_t mb, int reps, int coldReps,
+                         const Board& board) {
+  StateResult result;
+  result.mbPerLog = mb;
+  const std::vector<std::string> rg[] = {RgArgs(board.rgPatterns10, set),
+                                         RgArgs(board.rgPatterns, set),
+                                         RgArgs(board.rgPatterns1000, set)};
+  for (const bool cold : {false, true}) {
+    std::vector<double> times[kStateContenders];
+    if (!cold) {
+      FloorOneThread(set);
+      result.residentWarm = Resident(set);
+    }
+    for (int rep = 0; rep < (cold ? coldReps : reps); ++rep) {
+      const auto timed = [&](int who, const auto& what) {
+        if (cold) result.residentCold = std::max(result.residentCold, Evict(set));
+        times[who].push_back(TimeMs(what));
+      };
+      // The door's starts in the order their state needs; the others take
+      // turns after them, starting with another one each time.
+      bench::RemoveTree(board.StateDir());
+      timed(kFirstStart, [&] { LkpToPrompt(board, set, true); });
+      timed(kUnchanged, [&] { LkpToPrompt(board, set, true); });
+      AppendKb(set);
+      timed(kAppended, [&] { LkpToPrompt(board, set, true); });
+      constexpr int kOthers = kStateContenders - kWithoutState;
+      for (int turn = 0; turn < kOthers; ++turn) {
+        const int who = kWithoutState + (turn + rep) % kOthers;
+        timed(who, [&] {
+          switch (who) {
+            case kWithoutState:
+              LkpToPrompt(board, set, false);
+              break;
+            case kRg10:
+            case kRg100:
+            case kRg1000:
+              RunRg(rg[who - kRg10]);
+              break;
+            case kFloor1:
+              FloorOneThread(set);
+              break;
+            default:
+              FloorThreads(set);
+              break;
+          }
+        });
+      }
+    }
+    for (int who = 0; who < kStateContenders; ++who) {
+      (cold ? result.cold : result.warm)[who] = Median(times[who]);
+    }
+  }
+  bench::RemoveTree(board.StateDir());
+  return result;
+}
+
+std::string Fixed(double value, int decimals = 1);
+
+void PrintStateTable(const std::vector<StateResult>& results, int reps, int coldReps) {
+  std::printf(
+      "\nRemembered state, mixed shape: medians of %d warm and %d cold runs (cold: the logs "
+      "evicted before each run; the user file and the door's own files stay cached).\n",
+      reps, coldReps);
+  std::printf("\n| 8 logs of | cache | logs resident |");
+  for (const char* name : kStateNames) std::printf(" %s ms |", name);
+  std::printf(" unchanged / read 8 | appended / read 8 | first / without |\n|---|---|---|");
+  for (int i = 0; i < kStateContenders + 3; ++i) std::printf("---|");
+  std::printf("\n");
+  for (const auto& r : results) {
+    for (const bool cold : {false, true}) {
+      const double* t = cold ? r.cold : r.warm;
+      std::printf("| %llu MB | %s | %s |", static_cast<unsigned long long>(r.mbPerLog),
+                  cold ? "cold" : "warm",
+                  (Fixed(100 * (cold ? r.residentCold : r.residentWarm), 0) + "%" +
+                   (cold ? " at most, after eviction" : " before"))
+                      .c_str());
+      for (int i = 0; i < kStateContenders; ++i) std::printf(" %s |", Fixed(t[i]).c_str());
+      std::printf(" %s | %s | %s |\n", Fixed(t[kUnchanged] / t[kFloor8], 3).c_str(),
+                  Fixed(t[kAppended] / t[kFloor8], 3).c_str(),
+                  Fixed(t[kFirstStart] / t[kWithoutState], 2).c_str());
+    }
+  }
+  // The targets: at 256 MB a log, unchanged and appended at most 0.5x the
+  // warm 8-thread read floor, and at most 0.1x it cold; the first start
+  // within 10% of the door without state.
+  std::printf("\n");
+  for (const auto& r : results) {
+    if (r.mbPerLog < 256) continue;
+    const auto check = [&](const char* what, double ratio, double most) {
+      std::printf("target at %llu MB: %s <= %s: %s %s\n",
+                  static_cast<unsigned long long>(r.mbPerLog), what, Fixed(most, 2).c_str(),
+                  Fixed(ratio, 3).c_str(), ratio <= most ? "met" : "MISSED");
+    };
+    check("unchanged warm / warm read 8", r.warm[kUnchanged] / r.warm[kFloor8], 0.5);
+    check("appended warm / warm read 8", r.warm[kAppended] / r.warm[kFloor8], 0.5);
+    check("unchanged cold / cold read 8", r.cold[kUnchanged] / r.cold[kFloor8], 0.1);
+    check("appended cold / cold read 8", r.cold[kAppended] / r.cold[kFloor8], 0.1);
+    check("first start / without state, warm", r.warm[kFirstStart] / r.warm[kWithoutState], 1.1);
+    check("first start / without state, cold", r.cold[kFirstStart] / r.cold[kWithoutState], 1.1);
+  }
+}
+
+SetResult MeasureSet(Shape shape, std::uint64_t mb, int reps, const Board& board, int coldReps = 0,
+                     std::vector<StateResult>* states = nullptr) {
   const std::string dir = board.root + "/logs";
   std::fprintf(stderr, "  writing 8 x %llu MB, %s ...\n", static_cast<unsigned long long>(mb),
                bench::ShapeName(shape));
@@ -397,6 +622,7 @@ SetResult MeasureSet(Shape shape, std::uint64_t mb, int reps, const Board& board
       shape,           mb, Median(times[0]), Median(times[1]), Median(times[2]), Median(times[3]),
       Median(times[4])};
   MeasurePeaks(result, board, rgArgs);
+  if (states) states->push_back(MeasureState(set, mb, reps, coldReps, board));
   bench::RemoveTree(dir);
   return result;
 }
@@ -430,7 +656,7 @@ LookupResult MeasureLookup(std::size_t records, int reps, const std::string& roo
 
 // ------------------------------------------------------------ report
 
-std::string Fixed(double value, int decimals = 1) {
+std::string Fixed(double value, int decimals) {
   char text[32];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
   return text;
@@ -511,7 +737,8 @@ void PrintMachine() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int reps = 7;
+  int reps = 5;
+  int coldReps = 3;
   std::vector<std::uint64_t> sizes = {1, 64, 256};
   std::vector<std::uint64_t> records = {100000, 1000000};
   std::string parent = std::getenv("LKP_BENCH_DIR") ? std::getenv("LKP_BENCH_DIR") : "/tmp";
@@ -523,6 +750,8 @@ int main(int argc, char** argv) {
     const std::string_view flag = argv[i];
     if (flag == "--reps") {
       reps = std::max(1, std::atoi(argv[i + 1]));
+    } else if (flag == "--cold-reps") {
+      coldReps = std::max(1, std::atoi(argv[i + 1]));
     } else if (flag == "--sizes") {
       sizes = NumberList(argv[i + 1]);
     } else if (flag == "--records") {
@@ -536,6 +765,11 @@ int main(int argc, char** argv) {
     }
   }
   if (::access(lkp.c_str(), X_OK) != 0) Fail("no door at " + lkp + " (--lkp PATH)");
+  // The door runs in the board's directory.
+  if (char* real = ::realpath(lkp.c_str(), nullptr)) {
+    lkp = real;
+    std::free(real);
+  }
 
   // Room for the largest set and user file, and some to spare.
   std::uint64_t need = std::uint64_t{1} << 30;
@@ -562,10 +796,12 @@ int main(int argc, char** argv) {
 
   const Board board = MakeBoard(root, lkp);
   std::vector<SetResult> sets;
+  std::vector<StateResult> states;
   for (const auto mb : sizes) {
     for (const Shape shape :
          {Shape::kLastLines, Shape::kMixed, Shape::kLastMatchAt1, Shape::kNothingMatches}) {
-      sets.push_back(MeasureSet(shape, mb, reps, board));
+      sets.push_back(
+          MeasureSet(shape, mb, reps, board, coldReps, shape == Shape::kMixed ? &states : nullptr));
       const SetResult& r = sets.back();
       std::fprintf(stderr,
                    "  lkp %.1f ms, rows %.1f ms, rg %.1f ms, floor %.1f / %.1f ms, peak %ld KB\n",
@@ -577,9 +813,13 @@ int main(int argc, char** argv) {
     lookups.push_back(MeasureLookup(static_cast<std::size_t>(n), reps, root));
   }
 
-  std::printf("\nMedians of %d runs, page cache warm; 100 patterns, 100,000-record user file.\n",
-              reps);
+  std::printf(
+      "\nMedians of %d runs, page cache warm; 100 patterns, 100,000-record user file; the door "
+      "without its remembered state.\n",
+      reps);
   PrintSetTable(sets);
+  PrintStateTable(states, reps, coldReps);
   PrintLookupTable(lookups);
+  std::printf("\nload average at the end: %s\n", FirstLine("/proc/loadavg").c_str());
   return 0;
 }

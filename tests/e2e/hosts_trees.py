@@ -1,9 +1,10 @@
-"""Boards laid out as Synchronet and WWIV lay out their own files, for the
-tests of the door reading a host's records (LKHOST.CFG)."""
+"""Boards laid out as Synchronet, WWIV and Mystic lay out their own files,
+for the tests of the door reading a host's records (LKHOST.CFG)."""
 
 import json
 import os
 import struct
+import subprocess
 from pathlib import Path
 
 import lkp_harness
@@ -117,3 +118,100 @@ class WwivBoard(lkp_harness.Board):
 
     def scratch(self, instance):
         return self.wwiv / "e" / str(instance) / "scratch"
+
+
+def mystic_layout():
+    """The door's own Mystic record tables, as mystic_layout_dump prints
+    them: {record: (size, {field: (offset, bytes)})}."""
+    dump = os.environ.get("MYSTIC_LAYOUT_DUMP") or str(
+        lkp_harness.REPO / "build" / "tests" / "mystic" / "mystic_layout_dump")
+    layout = {}
+    for line in subprocess.run([dump], capture_output=True, check=True,
+                               text=True).stdout.splitlines():
+        words = line.split()
+        if "." in words[0]:
+            record, field = words[0].split(".")
+            layout[record][1][field] = (int(words[1]), int(words[2]))
+        else:
+            layout[words[0]] = (int(words[1]), {})
+    return layout
+
+
+MYSTIC = mystic_layout()
+
+
+def mystic_record(record, **fields):
+    """A Mystic record laid out by the door's tables: text fields as short
+    strings (a length byte, then the characters), the others as numbers;
+    bytes no field names are zero."""
+    size, places = MYSTIC[record]
+    data = bytearray(size)
+    for field, value in fields.items():
+        offset, length = places[field]
+        if isinstance(value, (str, bytes)):
+            text = value.encode("latin-1") if isinstance(value, str) else value
+            assert len(text) < length, field
+            data[offset] = len(text)
+            data[offset + 1:offset + 1 + len(text)] = text
+        else:
+            data[offset:offset + length] = int(value).to_bytes(length, "little")
+    return bytes(data)
+
+
+def mystic_fields(record, data):
+    """The fields of a record's bytes, by the door's tables."""
+    size, places = MYSTIC[record]
+    assert len(data) == size
+    fields = {}
+    for field, (offset, length) in places.items():
+        raw = data[offset:offset + length]
+        # Every number in these records is a byte; every text is longer.
+        if length > 1:
+            fields[field] = raw[1:1 + raw[0]].decode("latin-1")
+        else:
+            fields[field] = raw[0]
+    return fields
+
+
+def mystic_chat(name, action="Main Menu", active=True, invisible=False, available=True,
+                in_chat=False):
+    return mystic_record("ChatRec", Active=active, Name=name, Action=action,
+                         Location="Springfield", Gender=ord("M"), Age=30, Baud="TELNET",
+                         Invisible=invisible, Available=available, InChat=in_chat, Room=0)
+
+
+class MysticBoard(lkp_harness.Board):
+    """A Mystic 1.10 board below root/mystic: mystic.dat, data/chat<N>.dat,
+    temp<N>/ for each node; the door in root/door with LKHOST.CFG naming the
+    Mystic root."""
+
+    def __init__(self, root, chats, nodes=None, node=2, version="1.10 A11"):
+        super().__init__(root)
+        self.mystic = self.root / "mystic"
+        self.data = self.mystic / "data"
+        self.data.mkdir(parents=True, exist_ok=True)
+        nodes = nodes if nodes is not None else len(chats)
+        self.put(self.mystic / "mystic.dat", mystic_record(
+            "RecConfig", DataChanged=version, SystemPath=str(self.mystic) + "/",
+            DataPath=str(self.data) + "/", BBSName="Test Mystic BBS", inetTNNodes=nodes))
+        for k, chat in enumerate(chats, 1):
+            if chat is not None:
+                self.put(self.data / ("chat%d.dat" % k), chat)
+        for k in range(1, nodes + 1):
+            (self.mystic / ("temp%d" % k)).mkdir(exist_ok=True)
+        self.put(self.door_dir / "LKHOST.CFG", "Mystic\n%s\n" % self.mystic)
+        self.config(node=node)
+        # As Mystic on Linux writes it for D3: telnet, handle 0.
+        self.put(self.bbs_dir / "DOOR32.SYS", lkp_harness.dos_lines(
+            ["2", "0", "38400", "Mystic 1.10 A38", "2", "Alice Caller", "Alice", "20", "45",
+             "1", str(node)]))
+
+    def messages(self, node):
+        """The NodeMsgRec records waiting in node n's chat.tmp."""
+        path = self.mystic / ("temp%d" % node) / "chat.tmp"
+        if not path.exists():
+            return []
+        data = path.read_bytes()
+        size = MYSTIC["NodeMsgRec"][0]
+        assert len(data) % size == 0, len(data)
+        return [mystic_fields("NodeMsgRec", data[i:i + size]) for i in range(0, len(data), size)]

@@ -65,8 +65,9 @@ class Findings(DoorTestCase):
         status, report, problems = self.check(board)
         self.assertEqual((status, problems), (0, []), report)
         lines = report.splitlines()
-        # Measured at 36; a screen of a terminal is 25 to 50 lines.
-        self.assertLessEqual(len(lines), 36, report)
+        # Measured at 37 (36, and where the door keeps its remembered scans);
+        # a screen of a terminal is 25 to 50 lines.
+        self.assertLessEqual(len(lines), 37, report)
         self.assertEqual([l for l in lines if "no row" in l],
                          ["  rows shown: nodes 1 to 2; nodes 3 to 8: no row (NodeCount 2); every "
                           "node's row without a caller: lkp --who [--json] <config.fil>"])

@@ -72,14 +72,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       {"small window", matcher, 1 + log.size() % 97},
       {"every line", everyLine, 4096},
   };
+  // The first Ctrl-Z too, which the remembered state keeps, wherever the
+  // backward scan met it.
+  const std::size_t z = log.find('\x1a');
+  const auto firstCtrlZ = z == std::string::npos ? std::nullopt : std::optional<std::uint64_t>(z);
   for (const Way& way : ways) {
-    const auto fast = door::ScanCallersLog(file, way.matcher, way.window);
-    fuzz::Check(fast.has_value(), "the scan could not read the log");
-    if (fast->name != plain.name || fast->activity != plain.activity) {
+    const auto found = door::ScanLogFindings(file, way.matcher, way.window);
+    fuzz::Check(found.has_value(), "the scan could not read the log");
+    fuzz::Check(found->ctrlZ == firstCtrlZ, "the scan's first Ctrl-Z is not the log's");
+    const door::CallerFindings fast = door::Shown(*found, *table);
+    if (fast.name != plain.name || fast.activity != plain.activity) {
       std::fprintf(stderr,
                    "%s (window %zu): name \"%s\" activity \"%s\"\n"
                    "forward: name \"%s\" activity \"%s\"\n",
-                   way.what, way.window, fast->name.c_str(), fast->activity.c_str(),
+                   way.what, way.window, fast.name.c_str(), fast.activity.c_str(),
                    plain.name.c_str(), plain.activity.c_str());
       fuzz::Fail("the scan and the forward scan disagree");
     }

@@ -171,6 +171,17 @@ def seeds():
     yield "callers_log", "window", (b"door%In a door\n\0Ann logged\nenter door\xfe\x04z"
                                     + b"\xfe\xff" * 5 + b"\n")
 
+    def part(data):
+        return bytes([len(data) & 0xFF, len(data) >> 8]) + data
+    state_log = b"Ann logged on\r\nRead mail\r\ndoor 7\r\nBob logged\r"
+    state_actions = b"Read mail%Reading mail\ndoor%In a door\n\0"
+    yield "scan_state", "append", (state_actions + part(b"") + part(state_log)
+                                   + part(b"\x00\n Cat logged\r\nRead mail\r\n\x1a"))
+    yield "scan_state", "cut", state_actions + part(b"") + part(state_log) + part(b"\x01\x40door\n")
+    yield "scan_state", "rewrite", state_actions + part(b"") + part(state_log) + part(b"\x02\x10\x1a")
+    yield "scan_state", "long", (state_actions + part(b"") + part(b"door\r\n\xfe\x10x\n")
+                                 + part(b"\x00\xfe\x08\n"))
+
     yield "user_file", "exact", (bytes([7, 0]) + b"Ann Lee" + record(b"Ann Leeds", b"Leeds")
                                  + record(b"Ann Lee", b"Annie") + b"partial")
     yield "user_file", "prefix", bytes([3, 0]) + b"Bob" + record(b"Bobby", b"Bobster")
