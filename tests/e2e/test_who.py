@@ -78,6 +78,23 @@ class DosBoard(WhoCase):
             {"node": 3, "status": "waiting", "name": "", "activity": WAITING_FOR_CALL},
         ])
 
+    def test_the_doors_remembered_scans_are_left_as_they_are(self):
+        board = self.dos_board()
+        board.dorinfo()  # the door's own run, with its caller
+        door = self.start_at_prompt(board)
+        door.send(b"\r")
+        self.assertExit(door, 0)
+        os.remove(board.bbs_dir / "DORINFO1.DEF")
+        records = sorted((board.door_dir / ".lkpstate").iterdir())
+        self.assertTrue(records, "the door remembered nothing")
+        # Lines appended since the door's run are in the row.
+        with open(board.node_dir(1) / "NWORK" / "CALLERS.LOG", "ab") as log:
+            log.write(b"Chat requested\r\n")
+        status, out, _ = self.who(board)  # checks that no file changed
+        self.assertEqual(status, 0)
+        self.assertEqual(out.decode("utf-8").splitlines()[0],
+                         text_line(1, "Janie".ljust(22) + "In chat"))
+
     def test_at_most_the_eight_node_directories(self):
         board = self.dos_board(node_count=12)
         status, out, _ = self.who(board)
