@@ -132,6 +132,9 @@ class DosBoard(WhoCase):
                 status, _, err = board.run_streams(args + [str(board.config_path)])
                 self.assertEqual(status, 1)
                 self.assertIn(message, err)
+        status, out, err = board.run_streams(["--who", "--json"])
+        self.assertEqual((status, out), (1, b""))
+        self.assertIn(b"the configuration file is needed", err)
 
 
 class SynchronetWho(WhoCase):
