@@ -165,6 +165,12 @@ int RunDoor(int argc, char** argv) {
 
   doorenv::DoorContext& session = doorenv::Door();
   session.ConfigReader = doorenv::ReadDoorConfig;
+  if (hostSource) {
+    NodeSource* records = hostSource.get();
+    session.HostHandsOverSocket = [records](std::int16_t node) {
+      return records->HandsOverSocket(node);
+    };
+  }
   ApplyDoorOptions(options, session);
 
   SetColour(kBrightWhite);  // starts the session
@@ -197,6 +203,8 @@ int RunDoor(int argc, char** argv) {
       const PageOutcome outcome = source.DeliverPage(target, message);
       if (!outcome.delivered && !outcome.line.empty()) ShowNotDelivered(outcome.line);
     }
+  } else if (target > nodeCount) {
+    if (auto refusal = source.RefuseBeyondCount(target)) ShowRefusal(*refusal);
   }
 
   SetColour(kBrightWhite);

@@ -72,6 +72,21 @@ class NodeSource {
   // why not.
   virtual std::optional<std::string> RefusePage(int node) = 0;
 
+  // The line for a number typed past the board's last node; nothing: the
+  // door ends without a word, as it does on the DOS board files.
+  virtual std::optional<std::string> RefuseBeyondCount(int node) {
+    static_cast<void>(node);
+    return std::nullopt;
+  }
+
+  // Whether the host runs the door on node n with the caller's socket
+  // handed over (DOOR32.SYS line 2) rather than on standard input and
+  // output; nothing when the host's records do not say.
+  virtual std::optional<bool> HandsOverSocket(int node) {
+    static_cast<void>(node);
+    return std::nullopt;
+  }
+
   // Delivers the message as typed (at most 50 characters, none a control
   // byte) to node n.
   virtual PageOutcome DeliverPage(int node, std::string_view message) = 0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "door/page_rewrite.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file_info.h"
@@ -29,17 +30,33 @@ struct LockedPage {
 
 // Opens the page file locked for writing, only as a plain file of its own,
 // and makes sure the lock is on the file the path names now: a reader may
-// have removed or replaced the file while we waited, and a page written to
-// the old one would be lost.
+// have removed the file while we waited, and a page written to it would be
+// lost. On NFS the name is asked of the server (an open, not a cached
+// lookup), and a file a reader retired says so in its data: it is opened
+// again. A retired file met again under its name after that fresh open (an
+// exclusive create asks the server whether the name is there) has no pages
+// and is emptied and used: its text was put there by someone else. A
+// rewrite a killed reader left half-done is finished first.
 std::optional<LockedPage> OpenLocked(const std::string& path, platform::Access access) {
   const double deadline = platform::MonotonicSeconds() + kLockWait.count() / 1000.0;
+  std::optional<platform::File::Identity> retired;  // the retired file met last
   while (true) {
     const double left = deadline - platform::MonotonicSeconds();
     const auto wait = milliseconds(std::max<long>(1, static_cast<long>(left * 1000)));
     bool created = false;
     auto file = platform::File::OpenPlain(path, access, platform::Share::kCompat, wait, &created);
     if (!file) return std::nullopt;
-    if (file->IsNamedBy(path)) return LockedPage{std::move(*file), created};
+    bool named = true;
+    if (IsRetired(*file)) {
+      const auto identity = file->IdentityOf();
+      named = identity && identity == retired;
+      retired = identity;
+      if (named && !file->Truncate(0)) return std::nullopt;
+    }
+    if (named && file->IsNamedBy(path)) {
+      if (!SettlePageFile(*file, platform::HostPath(path))) return std::nullopt;
+      return LockedPage{std::move(*file), created};
+    }
     if (left <= 0) return std::nullopt;
     if (access != platform::Access::kAppend &&
         platform::TypeOf(path) == platform::FileType::kNone) {
@@ -87,69 +104,6 @@ std::optional<std::optional<PendingPages::Range>> FindRest(const platform::ByteS
   return std::optional<PendingPages::Range>(PendingPages::Range{*begin, end.value_or(*size)});
 }
 
-enum class Copy { kDone, kReadFailed, kWriteFailed };
-
-// Copies the range of `from` into `to` from its start, holes as holes, and
-// cuts `to` there. `to` may be `from`'s own file: the copy only ever moves
-// bytes towards the front, and a hole's zeros are then written out.
-Copy CopyRest(const platform::ByteSource& from, PendingPages::Range range, platform::File& to) {
-  const bool sameFile = &from == static_cast<const platform::ByteSource*>(&to);
-  const std::vector<char> zeros(platform::kFilePieceSize, '\0');
-  std::uint64_t written = 0;
-  bool ok = true;
-  const bool read =
-      platform::ForEachPiece(from, range.begin, [&](const platform::FilePiece& piece) {
-        const std::uint64_t left = range.end - std::min(range.end, piece.offset);
-        if (piece.zeros > 0) {
-          const std::uint64_t count = std::min(piece.zeros, left);
-          for (std::uint64_t done = 0; sameFile && ok && done < count;) {
-            const auto n =
-                static_cast<std::size_t>(std::min<std::uint64_t>(count - done, zeros.size()));
-            ok = to.Seek(written + done) && to.WriteAll(std::string_view(zeros.data(), n));
-            done += n;
-          }
-          written += count;
-        } else {
-          const auto count =
-              static_cast<std::size_t>(std::min<std::uint64_t>(piece.bytes.size(), left));
-          ok = to.Seek(written) && to.WriteAll(std::string_view(piece.bytes.data(), count));
-          written += count;
-        }
-        return ok && piece.offset + piece.bytes.size() + piece.zeros < range.end;
-      });
-  if (!ok) return Copy::kWriteFailed;
-  if (!read || written != range.end - range.begin) return Copy::kReadFailed;
-  return to.Truncate(written) ? Copy::kDone : Copy::kWriteFailed;
-}
-
-// A page file without pages goes; where this user may not remove it (a
-// directory with the sticky bit, the file another node's) it is emptied.
-bool Discard(platform::File& file, const std::string& path) {
-  return platform::RemoveFile(path) || file.Truncate(0);
-}
-
-// Keeps the pages after the first for the next run. They go to a new file
-// that takes the page file's place under the lock, so a reader killed
-// half-way leaves the whole old file (its first page shown again) and never
-// a garbled one; writers waiting for the old file's lock find the new one.
-// Where no new file can take the old one's place (a full disk, a directory
-// that refuses it, a new file that would shut out the old one's owner or
-// group) they are moved to the front of the old file instead. False when
-// they could not be kept.
-bool KeepRest(platform::File& file, const std::string& path, PendingPages::Range rest) {
-  if (auto replacement = platform::ReplacementFile::Beside(platform::HostPath(path))) {
-    const Copy copied = CopyRest(file, rest, replacement->file());
-    // Moved within the old file, a read failing half-way would garble it.
-    if (copied == Copy::kReadFailed) return false;
-    if (copied == Copy::kDone && replacement->TakeAccessOf(file) && replacement->Commit()) {
-      return true;
-    }
-  }
-  // The rest is written over the front before the file is cut: cutting
-  // first would free the blocks the waiting pages need on a full disk.
-  return CopyRest(file, rest, file) == Copy::kDone;
-}
-
 }  // namespace
 
 std::string PageFilePath(std::string_view sharedDir, int node) {
@@ -174,7 +128,7 @@ bool WritePage(std::string_view sharedDir, int targetNode, std::string_view send
   // was, and one this page made goes again.
   if (before) page->file.Truncate(*before);
   if (page->created && before.value_or(0) == 0 && page->file.IsNamedBy(path)) {
-    platform::RemoveFile(path);
+    RetirePageFile(page->file, path);
   }
   return false;
 }
@@ -205,10 +159,14 @@ std::optional<std::string> ShowPendingPage(std::string_view sharedDir, int node)
   // A file that cannot be read may still hold pages: it stays as it is.
   const auto pages = ReadPendingPages(page->file);
   if (!pages) return std::nullopt;
+  const std::string host = platform::HostPath(path);
+  // Side files of rewrites killed before their mark, or after their cut:
+  // no mark names them now.
+  platform::ReplacementFile::RemoveLeftovers(host);
   if (pages->rest) {
-    if (!KeepRest(page->file, path, *pages->rest)) return std::nullopt;
+    if (KeepRest(page->file, host, *pages->rest) == Kept::kNotKept) return std::nullopt;
   } else {
-    Discard(page->file, path);
+    RetirePageFile(page->file, path);
   }
   return pages->first;
 }

@@ -10,13 +10,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
 
+#include "door/page_rewrite.h"
 #include "platform/memory_file.h"
+#include "platform/record_lock.h"
 #include "platform/share_file.h"
 #include "platform/test_support.h"
 
@@ -182,17 +185,127 @@ TEST_F(PageFileTest, TheLineForAPageNotDelivered) {
   EXPECT_EQ(PageNotDeliveredText(3), "Your page to node 3 could not be delivered.");
 }
 
-// The pages after the first go to a new file that takes the old one's place,
-// which keeps the old one's permissions.
-TEST_F(PageFileTest, LaterPagesKeepThePermissions) {
+// The pages after the first are rewritten into the page file itself: its
+// inode, permissions and owner stay, and nothing is left beside it.
+TEST_F(PageFileTest, LaterPagesStayInTheSameFile) {
   WriteFile(HostPage("PAGE.003"), "A says: 1\r\n\rB says: 2\r\n\r");
   chmod(HostPage("PAGE.003").c_str(), 0662);
+  struct stat before {};
+  ASSERT_EQ(stat(HostPage("PAGE.003").c_str(), &before), 0);
   EXPECT_EQ(ShowPendingPage(dir_.path(), 3), "A says: 1");
   EXPECT_EQ(ReadFile(HostPage("PAGE.003")), "\rB says: 2\r\n\r");
   struct stat st {};
   ASSERT_EQ(stat(HostPage("PAGE.003").c_str(), &st), 0);
+  EXPECT_EQ(st.st_ino, before.st_ino);
   EXPECT_EQ(st.st_mode & 07777, 0662u);
   EXPECT_EQ(platform::test::Entries(dir_ / "MWORK"), std::set<std::string>{"PAGE.003"});
+}
+
+// Where no side file can be made (a page directory this user may not
+// write: root may, so as root the side file is used), the later pages are
+// still kept, moved to the front of the same file.
+TEST_F(PageFileTest, LaterPagesAreKeptWhereNoSideFileCanBeMade) {
+  WriteFile(HostPage("PAGE.003"), "A says: 1\r\n\rB says: 2\r\n\rC says: 3\r\n\r");
+  chmod(HostPage("PAGE.003").c_str(), 0666);
+  chmod((dir_ / "MWORK").c_str(), 0555);
+  EXPECT_EQ(ShowPendingPage(dir_.path(), 3), "A says: 1");
+  EXPECT_EQ(ShowPendingPage(dir_.path(), 3), "B says: 2");
+  EXPECT_EQ(ReadFile(HostPage("PAGE.003")), "\rC says: 3\r\n\r");
+  EXPECT_EQ(ShowPendingPage(dir_.path(), 3), "C says: 3");
+  EXPECT_EQ(ReadFile(HostPage("PAGE.003")), "");  // emptied where it cannot be removed
+  chmod((dir_ / "MWORK").c_str(), 0755);
+  EXPECT_EQ(platform::test::Entries(dir_ / "MWORK").size(), platform::test::IsRoot() ? 0u : 1u);
+}
+
+// A second NFS client's stale view, stood in for here: a writer that opened
+// the page file before the reader took a page, and then takes the lock on
+// the file it holds and appends without looking at the name again (its
+// client answers the name from its cache). Replacing the page file by a
+// new one would take that page into a file without a name.
+TEST_F(PageFileTest, AWriterHoldingTheFileFromBeforeLosesNoPage) {
+  ASSERT_TRUE(WritePage(dir_.path(), 2, "Ann", "one     "));
+  ASSERT_TRUE(WritePage(dir_.path(), 2, "Bob", "two     "));
+  auto stale =
+      platform::File::OpenPlain(PagePath(2), platform::Access::kAppend, platform::Share::kDenyNone);
+  ASSERT_TRUE(stale);
+  EXPECT_EQ(ShowPendingPage(dir_.path(), 2), "Ann says: one     ");
+  {
+    auto lock = platform::RangeLock::Take(*stale, 0, 0, platform::LockKind::kExclusive,
+                                          std::chrono::milliseconds(500));
+    ASSERT_TRUE(lock);
+    ASSERT_TRUE(stale->WriteAll("Cy says: three     \r\n\r"));
+  }
+  stale.reset();
+  EXPECT_EQ(ShowPendingPage(dir_.path(), 2), "Bob says: two     ");
+  EXPECT_EQ(ShowPendingPage(dir_.path(), 2), "Cy says: three     ");
+  EXPECT_EQ(ShowPendingPage(dir_.path(), 2), std::nullopt);
+}
+
+// The last page taken retires the file: a writer that was waiting on it
+// reads so in the file itself, whatever its client says of the name, and
+// its page goes to a new file.
+TEST_F(PageFileTest, AWriterWaitingOnARetiredFileStartsAgain) {
+  ASSERT_TRUE(WritePage(dir_.path(), 2, "Ann", "one     "));
+  auto stale =
+      platform::File::OpenPlain(PagePath(2), platform::Access::kAppend, platform::Share::kDenyNone);
+  ASSERT_TRUE(stale);
+  EXPECT_FALSE(IsRetired(*stale));
+  EXPECT_EQ(ShowPendingPage(dir_.path(), 2), "Ann says: one     ");
+  EXPECT_TRUE(IsRetired(*stale));
+  EXPECT_NE(access(HostPage("PAGE.002").c_str(), F_OK), 0);
+  ASSERT_TRUE(WritePage(dir_.path(), 2, "Bob", "two     "));
+  auto now =
+      platform::File::OpenPlain(PagePath(2), platform::Access::kRead, platform::Share::kDenyNone);
+  ASSERT_TRUE(now);
+  EXPECT_FALSE(IsRetired(*now));
+  EXPECT_EQ(ShowPendingPage(dir_.path(), 2), "Bob says: two     ");
+  // The retirement text in a file still under its name was put there by
+  // someone else: the file holds no pages and is used, without a wait.
+  const std::string planted = "\x1aLKP-RETIRED\x1a";
+  WriteFile(HostPage("PAGE.002"), planted + "junk");
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(WritePage(dir_.path(), 2, "Cy", "three     "));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_EQ(ReadFile(HostPage("PAGE.002")), "Cy says: three     \r\n\r");
+  WriteFile(HostPage("PAGE.002"), planted);
+  EXPECT_EQ(ShowPendingPage(dir_.path(), 2), std::nullopt);
+  EXPECT_NE(access(HostPage("PAGE.002").c_str(), F_OK), 0);
+}
+
+// What a reader killed during a rewrite leaves, and what the next node to
+// take the lock makes of it before it adds its page.
+TEST_F(PageFileTest, ARewriteCutOffIsFinishedOrUndone) {
+  const std::string pages = "A says: 1\r\n\rB says: 2\r\n\r";
+  const std::string rest = "\rB says: 2\r\n\r";
+  const std::string added = "Cy says: 3     \r\n\r";
+  const std::string mark = "\x1aLKP-REST Ab12Cd 00000000000000000013 00000000000000000024\x1a";
+  const std::string side = HostPage("PAGE.002.lkp-Ab12Cd");
+  struct Case {
+    const char* what;
+    std::string page;
+    std::optional<std::string> side;
+    std::optional<std::string> after;  // nothing: the page is refused, the file kept
+  } const cases[] = {
+      {"a mark cut short", pages + mark.substr(0, 7), std::nullopt, pages + added},
+      {"a lone Ctrl-Z at the end", pages + "\x1a", std::nullopt, pages + added},
+      {"a whole mark, the front not yet copied", pages + mark, rest, rest + added},
+      {"a whole mark, the front half copied", rest.substr(0, 7) + pages.substr(7) + mark, rest,
+       rest + added},
+      {"a whole mark without its side file", pages + mark, std::nullopt, std::nullopt},
+      {"a whole mark whose side file is short", pages + mark, rest.substr(3), std::nullopt},
+      {"a mark whose old length is not the file's", "x" + pages + mark, rest,
+       "x" + pages + mark + added},
+  };
+  for (const auto& c : cases) {
+    WriteFile(HostPage("PAGE.002"), c.page);
+    unlink(side.c_str());
+    if (c.side) WriteFile(side, *c.side);
+    EXPECT_EQ(WritePage(dir_.path(), 2, "Cy", "3     "), c.after.has_value()) << c.what;
+    EXPECT_EQ(ReadFile(HostPage("PAGE.002")), c.after.value_or(c.page)) << c.what;
+    if (c.after && c.side && *c.after == rest + added) {
+      EXPECT_NE(access(side.c_str(), F_OK), 0) << c.what << ": the side file stayed";
+    }
+  }
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -252,8 +365,10 @@ TEST_F(PageFileTest, AHugeSparsePageFile) {
   }
 }
 
-// A reader killed at any moment while it keeps the later pages leaves the
-// whole old file or the whole new one, never a mixture.
+// A reader killed at any moment while it keeps the later pages: the next
+// node to take the lock finds the old file whole (its first page shown
+// again) or the later pages whole, never a mixture, with its own page after
+// them.
 TEST_F(PageFileTest, AReaderKilledAnywhereLeavesWholePages) {
   std::string pages;
   for (int i = 0; pages.size() < 3'000'000; ++i) {
@@ -263,6 +378,7 @@ TEST_F(PageFileTest, AReaderKilledAnywhereLeavesWholePages) {
   const std::string page = HostPage("PAGE.004");
   const std::string first = pages.substr(0, pages.find('\n') + 1);
   const std::string after = pages.substr(first.size());
+  const std::string added = "Z says: after the kill     \r\n\r";
   // Kills spread over the time one whole run takes.
   auto run = [&] {
     const pid_t child = fork();
@@ -279,6 +395,7 @@ TEST_F(PageFileTest, AReaderKilledAnywhereLeavesWholePages) {
       std::chrono::steady_clock::now() - start);
   std::mt19937 random(4);
   int killed = 0;
+  int taken = 0;
   for (int round = 0; round < 40; ++round) {
     WriteFile(page, pages);
     const pid_t child = run();
@@ -287,16 +404,18 @@ TEST_F(PageFileTest, AReaderKilledAnywhereLeavesWholePages) {
     int status = 0;
     waitpid(child, &status, 0);
     if (WIFSIGNALED(status)) ++killed;
+    ASSERT_TRUE(WritePage(dir_.path(), 4, "Z", "after the kill     ")) << "round " << round;
     const std::string left = ReadFile(page);
-    EXPECT_TRUE(left == pages || left == after)
+    EXPECT_TRUE(left == pages + added || left == after + added)
         << "round " << round << ": " << left.size() << " bytes, a garbled page file";
-    // Killed between naming the new file and renaming it, a reader leaves
-    // its own copy, which the next reader removes.
+    if (left == after + added) ++taken;
     for (const std::string& name : platform::test::Entries(dir_ / "MWORK")) {
       EXPECT_TRUE(name == "PAGE.004" || name.starts_with("PAGE.004.lkp-")) << name;
     }
   }
   EXPECT_GT(killed, 0);
+  std::printf("%d of 40 readers killed, %d after their first page was taken\n", killed, taken);
+  // The next reader shows the first page and removes the side files left.
   EXPECT_TRUE(ShowPendingPage(dir_.path(), 4));
   EXPECT_EQ(platform::test::Entries(dir_ / "MWORK"), std::set<std::string>{"PAGE.004"});
 }

@@ -125,13 +125,25 @@ std::vector<StatedRow> SynchronetNodeSource::StatedRows(int count) {
   return rows;
 }
 
+std::string SynchronetNodeSource::NotInUse(int node) const {
+  return SbbsStripControl(
+      bbsdata::SbbsFormat(texts_.Get(SbbsText::kNodeNotInUse), {std::int64_t{node}}));
+}
+
+std::optional<std::string> SynchronetNodeSource::RefuseBeyondCount(int node) {
+  // The host reads no node past its count, so it is not in use.
+  return NotInUse(node);
+}
+
 std::optional<std::string> SynchronetNodeSource::RefusePage(int node) {
+  // As the host's own message command (exec/privatemsg.js) refuses the
+  // caller's own node.
+  if (node == caller_.node) return SbbsStripControl(texts_.Get(SbbsText::kNoNeedToSendMsgToSelf));
   const auto record = Record(node);
   // As the host's own message command: only a node in use (QUIET ones are
   // hidden) with a user on it, and not one whose caller turned paging off.
   if (!record || record->Status() != SbbsNodeStatus::kInUse || record->UserOn() == 0) {
-    return SbbsStripControl(
-        bbsdata::SbbsFormat(texts_.Get(SbbsText::kNodeNotInUse), {std::int64_t{node}}));
+    return NotInUse(node);
   }
   if (record->Has(bbsdata::kSbbsNodePagingOff)) {
     return SbbsStripControl(

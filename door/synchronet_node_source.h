@@ -28,6 +28,7 @@ class SynchronetNodeSource : public NodeSource {
   std::vector<StatedRow> StatedRows(int count) override;
   std::optional<std::string> RefusePage(int node) override;
   PageOutcome DeliverPage(int node, std::string_view message) override;
+  std::optional<std::string> RefuseBeyondCount(int node) override;
 
   const bbsdata::SbbsBoard& Board() const { return board_; }
   const bbsdata::SbbsTexts& Texts() const { return texts_; }
@@ -41,6 +42,7 @@ class SynchronetNodeSource : public NodeSource {
   // The name a caller who is not a sysop sees for the node's user.
   std::string ShownName(const bbsdata::SbbsNodeRecord& record) const;
   std::string SenderName() const;
+  std::string NotInUse(int node) const;
 
   bbsdata::SbbsBoard board_;
   bbsdata::SbbsTexts texts_;

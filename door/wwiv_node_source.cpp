@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "bbsdata/wwiv/chain_list.h"
 #include "bbsdata/wwiv/instance_file.h"
 #include "bbsdata/wwiv/instance_message.h"
 #include "bbsdata/wwiv/location_text.h"
@@ -69,10 +70,28 @@ std::string WwivNodeSource::StatusLine(int node) {
 }
 
 std::optional<std::string> WwivNodeSource::RefusePage(int node) {
-  // As WWIV's own pager: any instance with a caller on-line (its
-  // "available for messages" flag is almost never set, so it is no test).
+  // As WWIV's own pager (bbs/chat.cpp): not the caller's own instance, and
+  // any other with a caller on-line (its "available for messages" flag is
+  // almost never set, so it is no test).
+  if (node == caller_.node) return "Cannot page the instance you are on.";
   if (const auto record = Record(node); record && WwivShowsCaller(*record)) return std::nullopt;
   return "There is no user on instance " + std::to_string(node) + ".";
+}
+
+std::optional<std::string> WwivNodeSource::RefuseBeyondCount(int node) {
+  // WWIV's pager asks again for a number from 1 to the instance count.
+  return "There is no instance " + std::to_string(node) + " on this board (1-" +
+         std::to_string(NodeCount()) + ").";
+}
+
+std::optional<bool> WwivNodeSource::HandsOverSocket(int node) {
+  const auto record = Record(node);
+  if (!record || !record->Online() || record->Loc() != bbsdata::kWwivLocChains) return std::nullopt;
+  const auto json = bbsdata::ReadWwivFile(bbsdata::WwivChainsPath(board_.dataDir));
+  const auto chains = json ? bbsdata::WwivChains(*json) : std::nullopt;
+  const int chain = record->SubLoc();  // counted from 1
+  if (!chains || chain < 1 || chain > static_cast<int>(chains->size())) return std::nullopt;
+  return (*chains)[static_cast<std::size_t>(chain - 1)].execMode == bbsdata::WwivExecMode::kSocket;
 }
 
 PageOutcome WwivNodeSource::DeliverPage(int node, std::string_view message) {

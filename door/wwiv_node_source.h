@@ -26,6 +26,11 @@ class WwivNodeSource : public NodeSource {
   std::string StatusLine(int node) override;
   std::optional<std::string> RefusePage(int node) override;
   PageOutcome DeliverPage(int node, std::string_view message) override;
+  std::optional<std::string> RefuseBeyondCount(int node) override;
+  // From the chain the instance runs (instance.dat's subloc) and its exec
+  // mode in chains.json: DOOR32 (Socket) hands the socket over, any other
+  // mode does not.
+  std::optional<bool> HandsOverSocket(int node) override;
 
   const bbsdata::WwivBoard& Board() const { return board_; }
 

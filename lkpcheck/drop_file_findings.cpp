@@ -165,6 +165,14 @@ void CheckNodeAgreement(Report& report, const DoorContext& door, NodeSource sett
     report.Info("node " + std::to_string(door.Node) + ", from " + file);
     return;
   }
+  // The configuration's Node stands in only where no drop file names one:
+  // one LKP.CFG serves every node of a board whose drop files do.
+  if (settledFrom == NodeSource::kConfiguration) {
+    report.Info("node " + std::to_string(door.Node) + ", from " + file + " (the configuration's " +
+                "Node " + std::to_string(settledNode) + " counts only where the drop file " +
+                "names no node)");
+    return;
+  }
   report.Warning(SourceText(settledFrom) + " gives node " + std::to_string(settledNode) + " but " +
                  file + " says node " + std::to_string(door.Node) + ": the door " +
                  "runs on node " + std::to_string(door.Node) + " (the drop file's node wins), " +
@@ -244,6 +252,15 @@ void CheckDoor32Handle(Report& report, const DoorContext& door) {
   report.Info("DOOR32.SYS comm type " + type + ", handle " + handle);
   if (!door.ConnectTo.empty()) {
     report.Info("  --connect is given: the door connects to the host and does not use the handle");
+    return;
+  }
+  constexpr std::uint8_t kCommLocal = 0;
+  if (door.CommType == kCommLocal && door.CommHandle > 0) {
+    report.Info("  comm type 0 with a handle (as WWIV on Linux writes it for both of its exec " +
+                std::string("modes): the door talks to the caller over socket ") + handle +
+                " when the host says the door runs with the socket handed over (WWIV: a " +
+                "DOOR32 (Socket) chain, see the WWIV board section) or, when the host does " +
+                "not say, when standard input is no terminal; else on standard input and output");
     return;
   }
   if (door.CommType != kCommTelnet) {

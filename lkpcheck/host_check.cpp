@@ -15,6 +15,7 @@
 #include "bbsdata/synchronet/node_texts.h"
 #include "bbsdata/synchronet/sbbs_board.h"
 #include "bbsdata/synchronet/user_names.h"
+#include "bbsdata/wwiv/chain_list.h"
 #include "bbsdata/wwiv/instance_file.h"
 #include "bbsdata/wwiv/instance_record.h"
 #include "bbsdata/wwiv/location_text.h"
@@ -26,7 +27,9 @@
 #include "lkpcheck/board_check.h"
 #include "lkpcheck/run_as.h"
 #include "platform/dos_path.h"
+#include "platform/environment.h"
 #include "platform/file_info.h"
+#include "platform/text_case.h"
 
 namespace lkpcheck {
 namespace {
@@ -158,6 +161,49 @@ void CheckSynchronet(Report& report, const door::HostSetting& setting, door::Nod
   }
 }
 
+// The chains that run lkp, as WWIV will run them: how the caller reaches
+// the door, and whether a second caller may come in while one is in it.
+void CheckWwivChains(Report& report, const bbsdata::WwivBoard& board) {
+  const auto json = bbsdata::ReadWwivFile(bbsdata::WwivChainsPath(board.dataDir));
+  const auto chains = json ? bbsdata::WwivChains(*json) : std::nullopt;
+  if (!chains) return;
+  bool found = false;
+  for (std::size_t i = 0; i < chains->size(); ++i) {
+    const auto& chain = (*chains)[i];
+    if (!bbsdata::WwivChainRunsLkp(chain.filename)) continue;
+    found = true;
+    const std::string label = "chain " + std::to_string(i + 1) + " " +
+                              Quoted(bbsdata::WwivStripColours(chain.description));
+    report.Info(label + ": " + Quoted(chain.filename) + ", exec mode " +
+                std::string(bbsdata::WwivExecModeName(chain.execMode)) + ", multi user " +
+                (chain.multiUser ? "Yes" : "No"));
+    switch (chain.execMode) {
+      case bbsdata::WwivExecMode::kSocket:
+        report.Info("  the door talks to the caller over the socket DOOR32.SYS (%E) hands " +
+                    std::string("over, whatever wwivd's standard input is"));
+        break;
+      case bbsdata::WwivExecMode::kStdio:
+        report.Info("  the door talks on standard input and output (WWIV's pseudo-terminal), " +
+                    std::string("never on the socket"));
+        break;
+      default:
+        report.Warning(label + " has exec mode " +
+                       std::string(bbsdata::WwivExecModeName(chain.execMode)) + ", which does " +
+                       "not reach lkp on Linux: set Exec Mode to STDIO (with --node %N " +
+                       "--dropfile %R) or DOOR32 (Socket) (with --dropfile %E)");
+        break;
+    }
+    if (!chain.multiUser) {
+      report.Warning(label + " is not multi-user: while one caller is in it, WWIV turns " +
+                     "every other away (\"Chain ... is in use on instance N. Try again " +
+                     "later.\"); set Multi user to Yes in the chain editor");
+    }
+  }
+  if (!found) {
+    report.Info("no chain in chains.json runs lkp (its command line names no word \"lkp\")");
+  }
+}
+
 void CheckWwiv(Report& report, const door::HostSetting& setting, door::NodeSource& source,
                int ownNode, HostNodes& nodes) {
   const auto board = bbsdata::LoadWwivBoard(setting.directory);
@@ -176,7 +222,8 @@ void CheckWwiv(Report& report, const door::HostSetting& setting, door::NodeSourc
   if (!platform::FileSize(users)) {
     report.Warning("user.lst not found at " + Where(users) + ": callers' names are left empty");
   }
-  report.Info("chains.json: " + Found(bbsdata::Below(board->dataDir, "chains.json")));
+  report.Info("chains.json: " + Found(bbsdata::WwivChainsPath(board->dataDir)));
+  CheckWwivChains(report, *board);
   report.Info("scratch directories: " + Quoted(board->scratchFormat) + " below the root");
 
   for (int n = 1; n <= count; ++n) {
@@ -213,13 +260,55 @@ void CheckWwiv(Report& report, const door::HostSetting& setting, door::NodeSourc
   }
 }
 
+// The fix for a Synchronet or WWIV source the door could not open: the
+// directory when the board's main file is not there, else the node file's
+// own trouble.
+std::string NodeFileFix(const door::HostSetting& setting) {
+  const bool synchronet = setting.kind == door::HostKind::kSynchronet;
+  std::string nodeFile;
+  if (synchronet) {
+    const auto board = bbsdata::LoadSbbsBoard(setting.directory);
+    if (!board) return "line 2 must name Synchronet's ctrl directory (main.ini, node.dab)";
+    nodeFile = bbsdata::SbbsNodeFilePath(board->ctrlDir);
+  } else {
+    const auto board = bbsdata::LoadWwivBoard(setting.directory);
+    if (!board) return "line 2 must name the WWIV board's root (config.json; data/instance.dat)";
+    nodeFile = bbsdata::WwivInstanceFilePath(board->dataDir);
+  }
+  const std::string name = synchronet ? "node.dab" : "instance.dat";
+  if (platform::TypeOf(nodeFile) == platform::FileType::kNone) {
+    return Where(nodeFile) + " does not exist yet: " +
+           (synchronet ? "Synchronet writes it when its nodes first start"
+                       : "WWIV writes it when an instance first starts") +
+           "; start the board once";
+  }
+  return "make " + name + " readable by the door's user (" + CurrentUser() +
+         " here): " + GroupFix(name, synchronet ? "660" : "640");
+}
+
+// A drop file without a node line, and no --node or TASK: every node of a
+// board of several is the same node to the door.
+void CheckSettledNode(Report& report, const doorenv::DoorContext& door, int nodeCount) {
+  if (nodeCount < 2 || door.CommandLineNode != -1 || platform::GetEnv("TASK")) return;
+  const std::string path(door.InfoFilePath);
+  const std::string name = platform::UpperCase(path.substr(path.find_last_of("/\\") + 1));
+  if (name.rfind("DORINFO", 0) != 0) return;
+  report.Warning("the door settles on node " + std::to_string(door.Node) + " from " + Where(path) +
+                 ", which names no node, on a board of " + std::to_string(nodeCount) +
+                 " nodes: every caller is node " + std::to_string(door.Node) +
+                 ", so pages go out signed as node " + std::to_string(door.Node) +
+                 "'s and a page to node " + std::to_string(door.Node) +
+                 " is refused as the caller's own; give the node on the command line and " +
+                 "name a drop file that holds it (WWIV: --node %N --dropfile %R, or " +
+                 "--dropfile %E)");
+}
+
 // What to mend when the host's records would not open.
 std::string OpenFix(const door::HostSetting& setting) {
   switch (setting.kind) {
     case door::HostKind::kSynchronet:
-      return "line 2 must name Synchronet's ctrl directory (main.ini, node.dab)";
     case door::HostKind::kWwiv:
-      return "line 2 must name the WWIV board's root (config.json; data/instance.dat)";
+      return NodeFileFix(setting);
     case door::HostKind::kMystic:
       break;
   }
@@ -338,6 +427,7 @@ HostNodes CheckHost(Report& report, const doorenv::DoorContext& door) {
   report.Info("rows shown: nodes 1 to " +
               std::to_string(door::ShownNodeCount(source->NodeCount())) + std::string(kWhoRows));
   nodes.nodeCount = source->NodeCount();
+  CheckSettledNode(report, door, source->NodeCount());
   switch (setting->kind) {
     case door::HostKind::kSynchronet:
       CheckSynchronet(report, *setting, *source, door.Node, nodes);

@@ -97,6 +97,13 @@ std::vector<std::string> NfsProblems(const MountEntry& mount) {
                        "while the client trusts its cached \"no such file\"; mount it with " +
                        "-o lookupcache=positive");
   }
+  const std::string locks = Option(mount.options, "local_lock").value_or("none");
+  if (locks != "none") {
+    problems.push_back("is on NFS (" + where + ") with local_lock=" + locks + ": its locks " +
+                       "are this machine's alone, so nodes on other machines append to and " +
+                       "rewrite the page files at the same moment and pages are lost or " +
+                       "mixed; mount it without local_lock");
+  }
   return problems;
 }
 

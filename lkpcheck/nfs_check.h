@@ -29,7 +29,7 @@ std::optional<MountEntry> MountHolding(std::span<const MountEntry> mounts, std::
 
 // What is wrong with sharing pages over this mount, nothing when it is no
 // NFS mount or one mounted as the door needs (NFS 4.1 or later, lookupcache
-// positive or none).
+// positive or none, locks kept by the server: no local_lock).
 std::vector<std::string> NfsProblems(const MountEntry& mount);
 
 // Looks up the host directory in /proc/mounts and reports its NFS problems.

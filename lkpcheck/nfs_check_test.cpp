@@ -13,11 +13,13 @@ constexpr std::string_view kMounts =
     "old:/bbs /srv/old nfs rw,vers=3,lookupcache=pos 0 0\n"
     "v40:/bbs /srv/v40 nfs4 rw,vers=4.0,lookupcache=positive 0 0\n"
     "srv:/with\\040space /srv/with\\040space nfs4 rw,vers=4.2 0 0\n"
+    "srv:/local /srv/local nfs4 rw,vers=4.2,lookupcache=pos,local_lock=all 0 0\n"
+    "srv:/kept /srv/kept nfs4 rw,vers=4.2,lookupcache=pos,local_lock=none 0 0\n"
     "tmpfs /srv/bbs/tmp tmpfs rw 0 0\n";
 
 TEST(NfsCheck, MountsAndWhatIsWrongWithThem) {
   const auto mounts = ParseMounts(kMounts);
-  ASSERT_EQ(mounts.size(), 8u);
+  ASSERT_EQ(mounts.size(), 10u);
   EXPECT_EQ(mounts[6].point, "/srv/with space");
   struct Case {
     const char* path;
@@ -34,6 +36,8 @@ TEST(NfsCheck, MountsAndWhatIsWrongWithThem) {
       {"/srv/old/MWORK", "/srv/old", {"version 3"}},
       {"/srv/v40/MWORK", "/srv/v40", {"version 4.0"}},
       {"/srv/with space/MWORK", "/srv/with space", {"lookupcache=positive"}},
+      {"/srv/local/MWORK", "/srv/local", {"local_lock=all"}},
+      {"/srv/kept/MWORK", "/srv/kept", {}},
   };
   for (const auto& c : cases) {
     const auto mount = MountHolding(mounts, c.path);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "door/page_file.h"
+#include "door/page_rewrite.h"
 #include "lkpcheck/odd_files.h"
 #include "platform/dos_path.h"
 #include "platform/file_info.h"
@@ -78,13 +79,9 @@ class PageCounter {
   bool inLine_ = false;
 };
 
-// The pages of a page file, read in pieces; never through a link.
-PageCount CountPagesIn(const std::string& hostPath) {
+PageCount CountPagesOf(const platform::ByteSource& file) {
   PageCounter counter;
-  auto file =
-      platform::File::OpenPlain(hostPath, platform::Access::kRead, platform::Share::kDenyNone);
-  if (!file) return counter.Result();
-  platform::ForEachPiece(*file, 0, [&](const platform::FilePiece& piece) {
+  platform::ForEachPiece(file, 0, [&](const platform::FilePiece& piece) {
     if (piece.zeros > 0) {
       counter.TakeZeros(piece.zeros);
       return true;
@@ -92,6 +89,33 @@ PageCount CountPagesIn(const std::string& hostPath) {
     return counter.Take(std::string_view(piece.bytes.data(), piece.bytes.size()));
   });
   return counter.Result();
+}
+
+struct PagesIn {
+  PageCount count;
+  std::optional<std::string> sideFile;  // a rewrite under way: its side file
+  bool sideMissing = false;
+};
+
+// The pages of a page file, read in pieces; never through a link. A page
+// file whose rewrite a reader left half-done holds what its side file holds.
+PagesIn CountPagesIn(const std::string& hostPath) {
+  PagesIn in;
+  auto file =
+      platform::File::OpenPlain(hostPath, platform::Access::kRead, platform::Share::kDenyNone);
+  if (!file) return in;
+  const auto mark = door::FindRestMark(*file);
+  if (mark && mark->kind == door::RestMark::Kind::kWhole) {
+    in.sideFile = door::RestSidePath(hostPath, *mark);
+    auto side = in.sideFile ? platform::File::OpenPlain(*in.sideFile, platform::Access::kRead,
+                                                        platform::Share::kDenyNone)
+                            : std::nullopt;
+    in.sideMissing = !side || side->Size() != mark->length;
+    if (!in.sideMissing) in.count = CountPagesOf(*side);
+    return in;
+  }
+  in.count = CountPagesOf(*file);
+  return in;
 }
 
 }  // namespace
@@ -136,7 +160,19 @@ void CheckPages(Report& report, std::string_view sharedDir, int node, std::int16
   for (const auto& [target, name] : files) {
     const std::string path = host + "/" + name;
     if (WarnOddPageFile(report, path, target)) continue;
-    const PageCount count = CountPagesIn(path);
+    const PagesIn in = CountPagesIn(path);
+    if (in.sideFile && in.sideMissing) {
+      report.Warning(name + ": a reader was stopped while it kept the later pages, and " +
+                     Quoted(*in.sideFile) + " that holds them is missing or cut short: no " +
+                     "node can page node " + std::to_string(target) + " or take its pages " +
+                     "until " + name + " is removed (the pages in it are lost)");
+      continue;
+    }
+    if (in.sideFile) {
+      report.Info(name + ": a reader was stopped while it kept the later pages; the next " +
+                  "door to open it, on any node, finishes that from " + Quoted(*in.sideFile));
+    }
+    const PageCount& count = in.count;
     std::string text = name + ": " + std::to_string(count.pages) +
                        (count.pages == 1 ? " page" : " pages") + " for node " +
                        std::to_string(target);

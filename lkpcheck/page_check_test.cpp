@@ -89,6 +89,38 @@ TEST(PageCheckTest, LinksAndSpecialFilesAreNamedAndNotRead) {
   EXPECT_EQ(ReadFile(dir / "shadow"), secret);
 }
 
+// A rewrite a killed reader left half-done: the pages are counted from the
+// side file that holds them, and a side file gone is a problem named.
+TEST(PageCheckTest, ARewriteLeftHalfDoneIsCountedFromItsSideFile) {
+  TempDir dir;
+  MakeDir(dir / "node1");
+  MakeDir(dir / "node1/MWORK");
+  const std::string mwork = dir / "node1/MWORK/";
+  // "A says: 1", "B says: 2" with the later page half copied over the front.
+  const std::string garbled = "\rB says 1\r\n\rB says: 2\r\n\r";
+  const std::string mark = "\x1aLKP-REST Ab12Cd 00000000000000000013 00000000000000000024\x1a";
+  WriteFile(mwork + "PAGE.002", garbled + mark);
+  WriteFile(mwork + "PAGE.002.lkp-Ab12Cd", "\rB says: 2\r\n\r");
+  Report report;
+  CheckPages(report, dir / "node1", 1, 3);
+  const std::string text = report.Text();
+  EXPECT_NE(text.find("PAGE.002: a reader was stopped while it kept the later pages; the next "
+                      "door to open it, on any node, finishes that from"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("PAGE.002: 1 page for node 2, first \"B says: 2\""), std::string::npos)
+      << text;
+  EXPECT_EQ(report.Warnings(), 0) << text;
+  unlink((mwork + "PAGE.002.lkp-Ab12Cd").c_str());
+  Report gone;
+  CheckPages(gone, dir / "node1", 1, 3);
+  EXPECT_EQ(ProblemsWith(gone, "PAGE.002: a reader was stopped", "is missing",
+                         "until PAGE.002 is removed"),
+            1)
+      << gone.Text();
+  EXPECT_EQ(ReadFile(mwork + "PAGE.002"), garbled + mark);
+}
+
 // A page file of 64 GiB that holds one page is counted in bounded memory.
 TEST(PageCheckTest, AHugeSparsePageFile) {
   TempDir dir;

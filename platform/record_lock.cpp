@@ -89,6 +89,19 @@ WholeFileFlock::~WholeFileFlock() {
 }
 
 bool WriteAt(File& file, std::uint64_t offset, std::string_view bytes) {
+  // Linux puts every write of a file opened for appending at its end, pwrite
+  // too: the appending is let go for the write.
+  const int flags = ::fcntl(file.Descriptor(), F_GETFL);
+  if (flags < 0) return false;
+  const bool appending = (flags & O_APPEND) != 0;
+  if (appending && ::fcntl(file.Descriptor(), F_SETFL, flags & ~O_APPEND) != 0) return false;
+  struct Restore {
+    int fd, flags;
+    bool on;
+    ~Restore() {
+      if (on) ::fcntl(fd, F_SETFL, flags);
+    }
+  } restore{file.Descriptor(), flags, appending};
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::pwrite(file.Descriptor(), bytes.data() + done, bytes.size() - done,

@@ -53,8 +53,9 @@ class WholeFileFlock {
   int fd_ = -1;
 };
 
-// Writes all the bytes at the offset without moving the file position;
-// false when not all of them were written.
+// Writes all the bytes at the offset without moving the file position,
+// also in a file opened for appending; false when not all of them were
+// written.
 bool WriteAt(File& file, std::uint64_t offset, std::string_view bytes);
 
 }  // namespace platform

@@ -60,6 +60,10 @@ bool RewriteInPlace(File& file, std::string_view bytes, const WriteCall& write) 
 
 }  // namespace
 
+void RemoveReplacementLeftovers(std::string_view dosPath) {
+  if (const auto target = TargetOf(HostPath(dosPath))) ReplacementFile::RemoveLeftovers(*target);
+}
+
 bool ReplaceFile(std::string_view dosPath, File* held, std::string_view bytes,
                  const WriteCall& write) {
   const auto target = TargetOf(HostPath(dosPath));
@@ -81,6 +85,10 @@ bool ReplaceFile(std::string_view dosPath, File* held, std::string_view bytes,
   if (!replacement) return existed && inPlace();
   if (!WriteEverything(replacement->file().Descriptor(), bytes, write)) return false;
   if (existed && !replacement->TakeAccessOf(old)) return inPlace();
+  // The old file is let go before the new one takes its name: an NFS client
+  // renames over a file it holds open in two steps (the old one moved aside
+  // first), and a kill between them would leave no drop file at all.
+  if (held != nullptr) held->Close();
   return replacement->Commit();
 }
 

@@ -27,8 +27,14 @@ using WriteCall = std::function<ssize_t(int fd, const void* bytes, std::size_t c
 // board's own writer would, when it has other names (hard links), when its
 // directory takes no new file, or when a new file would shut its owner or
 // group out. On a failure before the rename the old file is left as it was.
+// `held` is closed (its lock let go) just before a new file takes its name,
+// so that an NFS client renames in one step and the name is never missing.
 // Leftovers of earlier replacements killed half-way are removed.
 bool ReplaceFile(std::string_view dosPath, File* held, std::string_view bytes,
                  const WriteCall& write = {});
+
+// Removes what replacements of the file killed half-way left beside it (a
+// copy that may hold the caller's password), as ReplaceFile does first.
+void RemoveReplacementLeftovers(std::string_view dosPath);
 
 }  // namespace platform

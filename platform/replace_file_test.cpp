@@ -46,6 +46,24 @@ TEST(ReplaceFile, ReplacesAndKeepsPermissions) {
   EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"DOOR.SYS"});
 }
 
+// Nothing holds the old file open when the new one takes its name: an NFS
+// client would rename it aside first, and a kill between its two steps
+// would leave no file under the name. It is held, locked, until then.
+TEST(ReplaceFile, TheOldFileIsLetGoBeforeTheRename) {
+  TempDir dir;
+  WriteFile(dir / "DOOR.SYS", "old\r\n");
+  auto held = File::Open(dir / "DOOR.SYS", Access::kReadWrite, Share::kCompat);
+  ASSERT_TRUE(held);
+  const WriteCall checkLocked = [&](int fd, const void* bytes, std::size_t count) -> ssize_t {
+    EXPECT_GE(held->Descriptor(), 0) << "let go before the new file was written";
+    EXPECT_FALSE(File::Open(dir / "DOOR.SYS", Access::kReadWrite, Share::kCompat));
+    return ::write(fd, bytes, count);
+  };
+  ASSERT_TRUE(ReplaceFile(dir / "DOOR.SYS", &*held, "new\r\n", checkLocked));
+  EXPECT_EQ(held->Descriptor(), -1);
+  EXPECT_EQ(ReadFile(dir / "DOOR.SYS"), "new\r\n");
+}
+
 TEST(ReplaceFile, AFileMadeAnewIsTheUsersAlone) {
   TempDir dir;
   const mode_t mask = umask(0);  // even with nothing masked

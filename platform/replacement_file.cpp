@@ -133,6 +133,33 @@ std::optional<ReplacementFile> ReplacementFile::Beside(const std::string& hostPa
   return std::nullopt;
 }
 
+std::optional<ReplacementFile::SideFile> ReplacementFile::NewSideFile(const std::string& hostPath) {
+  const auto place = PlaceOf(hostPath);
+  if (!place) return std::nullopt;
+  const int directory = OpenDirectory(place->directory);
+  if (directory < 0) return std::nullopt;
+  std::optional<SideFile> made;
+  for (int tries = 0; tries < 100 && !made; ++tries) {
+    std::string suffix = RandomSuffix();
+    const std::string name = place->name + std::string(kOwnMark) + suffix;
+    const int fd =
+        ::openat(directory, name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      made = SideFile{File(fd), std::move(suffix)};
+    } else if (errno != EEXIST) {
+      break;
+    }
+  }
+  ::close(directory);
+  return made;
+}
+
+std::optional<std::string> ReplacementFile::SideFilePath(const std::string& hostPath,
+                                                         std::string_view suffix) {
+  if (!IsSuffix(suffix) || !PlaceOf(hostPath)) return std::nullopt;
+  return hostPath + std::string(kOwnMark) + std::string(suffix);
+}
+
 void ReplacementFile::RemoveLeftovers(const std::string& hostPath) {
   const auto place = PlaceOf(hostPath);
   if (!place) return;
@@ -178,7 +205,11 @@ ReplacementFile::~ReplacementFile() {
 }
 
 bool ReplacementFile::TakeAccessOf(const struct stat& old) {
-  const int fd = file_->Descriptor();
+  return GiveAccessOf(*file_, old);
+}
+
+bool ReplacementFile::GiveAccessOf(File& file, const struct stat& old) {
+  const int fd = file.Descriptor();
   const bool ownerKept = old.st_uid == ::geteuid() || ::fchown(fd, old.st_uid, old.st_gid) == 0;
   struct stat now;
   if (::fstat(fd, &now) != 0) return false;
@@ -203,8 +234,12 @@ bool ReplacementFile::TakeAccessOf(const struct stat& old) {
 }
 
 bool ReplacementFile::TakeAccessOf(const File& old) {
+  return GiveAccessOf(*file_, old);
+}
+
+bool ReplacementFile::GiveAccessOf(File& file, const File& old) {
   struct stat st;
-  return ::fstat(old.Descriptor(), &st) == 0 && TakeAccessOf(st);
+  return ::fstat(old.Descriptor(), &st) == 0 && GiveAccessOf(file, st);
 }
 
 bool ReplacementFile::Commit() {

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/share_file.h"
 
@@ -34,6 +35,26 @@ class ReplacementFile {
   // gave: the file's name, a dot and six random letters and digits, among
   // them both capital and small letters).
   static void RemoveLeftovers(const std::string& hostPath);
+
+  // A new empty file beside the host path's file under a name of its own
+  // (the leftover form above), made exclusively, never through a link,
+  // readable and writable by this user alone: for a copy that must stay
+  // findable by that name while the file itself is rewritten in place.
+  struct SideFile {
+    File file;
+    std::string suffix;  // the six letters and digits after ".lkp-"
+  };
+  static std::optional<SideFile> NewSideFile(const std::string& hostPath);
+
+  // The host path of the host path's side file with that suffix; nothing
+  // when the suffix is not one this program gives (so a name read from a
+  // shared file can only ever lead beside that file).
+  static std::optional<std::string> SideFilePath(const std::string& hostPath,
+                                                 std::string_view suffix);
+
+  // TakeAccessOf for any new file of this user's.
+  static bool GiveAccessOf(File& file, const struct stat& old);
+  static bool GiveAccessOf(File& file, const File& old);
 
   ReplacementFile(ReplacementFile&& other) noexcept;
   ReplacementFile& operator=(ReplacementFile&&) = delete;

@@ -248,6 +248,19 @@ bool File::Truncate(std::uint64_t size) {
   return result == 0;
 }
 
+bool File::Sync() {
+  int result;
+  do {
+    result = ::fsync(fd_);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+void File::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
 std::optional<std::uint64_t> File::Size() const {
   struct stat st;
   if (::fstat(fd_, &st) != 0) return std::nullopt;
@@ -287,13 +300,25 @@ bool File::LockExclusively() {
   return TryLock(fd_, F_WRLCK) == LockResult::kLocked;
 }
 
+std::optional<File::Identity> File::IdentityOf() const {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return std::nullopt;
+  return Identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 bool File::IsNamedBy(std::string_view dosPath) const {
   struct stat held;
   if (::fstat(fd_, &held) != 0 || held.st_nlink == 0) return false;
   const std::string path = HostPath(dosPath);
   struct stat named;
-  if (path.empty() || ::lstat(path.c_str(), &named) != 0) return false;
-  return named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+  // Never opens a device or FIFO put in the file's place.
+  if (path.empty() || ::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return false;
+  const int fd = OpenDescriptor(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  const bool same =
+      ::fstat(fd, &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+  ::close(fd);
+  return same;
 }
 
 }  // namespace platform

@@ -80,6 +80,15 @@ class File final : public ByteSource {
   // Cuts or extends the file to `size` bytes; the position is not moved.
   bool Truncate(std::uint64_t size);
 
+  // Flushes what was written to the disk (on NFS: to the server); false on
+  // an error.
+  bool Sync();
+
+  // Closes the file now, its locks going with it (on NFS a file renamed
+  // over or removed while this client holds it open is first renamed
+  // aside, so nothing may hold it then).
+  void Close();
+
   // The file's current size, nothing on an error.
   std::optional<std::uint64_t> Size() const override;
 
@@ -88,10 +97,21 @@ class File final : public ByteSource {
   std::uint64_t DataFrom(std::uint64_t offset, std::uint64_t end) const override;
   std::uint64_t HoleFrom(std::uint64_t offset, std::uint64_t end) const override;
 
+  // Which file this is: its device and inode; nothing on an error.
+  struct Identity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const Identity&) const = default;
+  };
+  std::optional<Identity> IdentityOf() const;
+
   // True when the DOS-style path still names this open file itself (not
   // through a symbolic link): same device and inode, and the file has not
   // been removed (link count above zero). For whoever waited for a lock on a
-  // file that another program may have removed or replaced meanwhile.
+  // file that another program may have removed or replaced meanwhile. The
+  // name is opened afresh rather than looked up: an NFS client answers a
+  // lookup from its cache, but an open (NFS 4) asks the server which file
+  // the name gives. Needs read access to the file.
   bool IsNamedBy(std::string_view dosPath) const;
 
  private:

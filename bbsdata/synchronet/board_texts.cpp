@@ -22,6 +22,8 @@ struct StockText {
 constexpr StockText kStock[] = {
     {SbbsText::kNodeNotInUse, "NodeNIsNotInUse", "\r\n\1_\1w\1hNode %d is not in use.\r\n"},
     {SbbsText::kCantPageNode, "CantPageNode", "\r\n\1r\1h\1iDon't bug %s.\1n\r\n"},
+    {SbbsText::kNoNeedToSendMsgToSelf, "NoNeedToSendMsgToSelf",
+     "\r\nThere's no need to send a message to yourself.\r\n"},
     {SbbsText::kNodeMsgFmt, "NodeMsgFmt",
      "\7\1_\1w\1hNode %2d: \1U%s\1u sent you a message:\r\n\1w\1h\x01"
      "4%s\1n\r\n"},

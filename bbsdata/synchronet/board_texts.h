@@ -17,6 +17,7 @@ namespace bbsdata {
 enum class SbbsText : int {
   kNodeNotInUse = 526,
   kCantPageNode = 528,
+  kNoNeedToSendMsgToSelf = 534,
   kNodeMsgFmt = 536,
   kUnknownUser = 547,
   kStatusWaiting = 729,

@@ -50,6 +50,16 @@ TEST(SbbsTexts, TextDatReadByPositionAsTheHostReadsIt) {
   EXPECT_EQ(texts.Get(SbbsText::kActivityReadingMail), "reading mail");
   EXPECT_EQ(texts.Get(SbbsText::kActivitySendingMail), "text 900");
   EXPECT_EQ(texts.Get(SbbsText::kNodeNotInUse), "text 526");
+  // text.dat's entry 535 (NoNeedToSendMsgToSelf), counted from 1 there
+  EXPECT_EQ(texts.Get(SbbsText::kNoNeedToSendMsgToSelf), "text 534");
+}
+
+TEST(SbbsTexts, TheOwnNodeLineAsStockTextDatAndTextIniHaveIt) {
+  EXPECT_EQ(SbbsStripControl(SbbsTexts().Get(SbbsText::kNoNeedToSendMsgToSelf)),
+            "There's no need to send a message to yourself.");
+  const SbbsTexts texts =
+      SbbsTexts::FromFiles("", "NoNeedToSendMsgToSelf = Talk to yourself later.\n");
+  EXPECT_EQ(texts.Get(SbbsText::kNoNeedToSendMsgToSelf), "Talk to yourself later.");
 }
 
 TEST(SbbsTexts, ShortTextDatAndTextIniOverrides) {

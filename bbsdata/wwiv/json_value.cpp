@@ -258,6 +258,11 @@ std::optional<double> JsonValue::Number() const {
   return number_;
 }
 
+std::optional<bool> JsonValue::Bool() const {
+  if (kind_ != Kind::kBool) return std::nullopt;
+  return boolean_;
+}
+
 std::string JsonQuoted(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {

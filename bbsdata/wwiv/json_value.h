@@ -35,6 +35,7 @@ class JsonValue {
   // act on a terminal that reads the text as Unicode.
   std::optional<std::string> String() const;
   std::optional<double> Number() const;
+  std::optional<bool> Bool() const;
 
  private:
   friend class JsonParser;

@@ -6,6 +6,8 @@
 #include <array>
 #include <csignal>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -171,6 +173,11 @@ struct DoorContext {
   // (CommHandle then an inherited socket).
   std::uint8_t CommType = 0;
   std::int32_t CommHandle = -1;
+  // Set by the program: whether the host runs the door on node n with the
+  // caller's socket handed over (true) or on standard input and output
+  // (false); nothing when it cannot tell. Asked for comm type 0, once the
+  // drop file is read.
+  std::function<std::optional<bool>(std::int16_t node)> HostHandsOverSocket;
   std::uint32_t StartModemBPS = 0;    // as it was when the connection opened
   std::int16_t StatusLineNumber = 0;  // EXITINFO.BBS (kind 11): status line shown first, from 0
 

@@ -1,9 +1,12 @@
 #include "doorenv/dropfile/info_write_back.h"
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <string_view>
 
+#include "platform/dos_path.h"
 #include "platform/file_info.h"
 #include "platform/share_file.h"
 #include "platform/text_case.h"
@@ -82,6 +85,10 @@ const KindTable kKindTables[] = {
     {kChainTxt, ChainTxtWriteTable, 30},
 };
 
+std::string ErrorText(int error) {
+  return std::strerror(error);
+}
+
 }  // namespace
 
 std::string WriteLine(const LayoutRow& row, const DoorContext& door) {
@@ -108,20 +115,45 @@ std::optional<std::span<const LayoutRow>> WriteTableOfKind(std::uint8_t kind) {
   return std::nullopt;
 }
 
-bool RewriteInfoFile(const DoorContext& door, const platform::WriteCall& write) {
+WriteBackResult RewriteInfoFile(const DoorContext& door, const platform::WriteCall& write) {
   const auto rows = WriteTableOfKind(door.InfoFileKind);
-  if (!rows || door.InfoFilePath.Empty()) return false;
+  if (!rows || door.InfoFilePath.Empty()) return {};
   const std::string_view path = door.InfoFilePath;
   // A file that is there must still open for writing (a board may have made
   // it read-only); one that has gone is made anew. The open file is held,
-  // locked, until the replacement is in place.
+  // locked, until the replacement is ready.
   std::optional<platform::File> old;
   if (platform::TypeOf(path) != platform::FileType::kNone) {
+    if (!platform::File::Open(path, platform::Access::kReadWrite, platform::Share::kDenyNone)) {
+      return {false, "it could not be opened for writing (" + ErrorText(errno) + ")"};
+    }
     old = platform::File::Open(path, platform::Access::kReadWrite, platform::Share::kCompat,
                                kLockWait);
-    if (!old) return false;
+    if (!old) {
+      if (errno != EAGAIN && errno != EACCES)
+        return {false, "it could not be opened for writing (" + ErrorText(errno) + ")"};
+      return {false, "another program kept it locked for more than " +
+                         std::to_string(kLockWait.count() / 1000) + " s"};
+    }
   }
-  return platform::ReplaceFile(path, old ? &*old : nullptr, WriteLayout(*rows, door), write);
+  errno = 0;
+  if (platform::ReplaceFile(path, old ? &*old : nullptr, WriteLayout(*rows, door), write)) {
+    return {true, ""};
+  }
+  const int error = errno;
+  return {false, "the new file could not be written" +
+                     (error != 0 ? " (" + ErrorText(error) + ")" : std::string())};
+}
+
+void RemoveWriteBackLeftovers(const DoorContext& door) {
+  if (!WriteTableOfKind(door.InfoFileKind) || door.InfoFilePath.Empty()) return;
+  platform::RemoveReplacementLeftovers(door.InfoFilePath.Str());
+}
+
+std::string WriteBackNotice(const DoorContext& door, const WriteBackResult& result) {
+  if (result.written || result.failure.empty()) return {};
+  return "the drop file " + platform::HostPath(door.InfoFilePath.Str()) +
+         " was not rewritten with the caller's time: " + result.failure;
 }
 
 }  // namespace doorenv

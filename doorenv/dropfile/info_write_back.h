@@ -32,10 +32,28 @@ std::span<const LayoutRow> ChainTxtWriteTable();      // 30 lines
 // EXITINFO.BBS).
 std::optional<std::span<const LayoutRow>> WriteTableOfKind(std::uint8_t kind);
 
-// Replaces InfoFilePath with the rows' text for the session's kind. False
-// when nothing was written: a kind that is not rewritten, a file that is
-// there but cannot be opened for writing, or a failed replacement (the old
+// What the write-back did: true when the file was written; otherwise, for
+// a kind that is rewritten, why not, for the board's log.
+struct WriteBackResult {
+  bool written = false;
+  std::string failure;
+  explicit operator bool() const { return written; }
+};
+
+// Replaces InfoFilePath with the rows' text for the session's kind. Nothing
+// is written for a kind that is not rewritten, a file that is there but
+// cannot be opened for writing or stays locked by another program (on
+// another machine, say) past a short wait, or a failed replacement (the old
 // file is then left whole).
-bool RewriteInfoFile(const DoorContext& door, const platform::WriteCall& write = {});
+WriteBackResult RewriteInfoFile(const DoorContext& door, const platform::WriteCall& write = {});
+
+// Removes copies of the file a write-back killed half-way left beside it,
+// for the kinds that are written back: at start-up, so that no copy with a
+// caller's password outlives the next session.
+void RemoveWriteBackLeftovers(const DoorContext& door);
+
+// The line the board's log gets (through WriteLogLine) when the write-back
+// left the file as it was; empty when there is nothing to say.
+std::string WriteBackNotice(const DoorContext& door, const WriteBackResult& result);
 
 }  // namespace doorenv

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -270,6 +272,30 @@ TEST_F(WriteBack, AFileThatCannotBeOpenedForWritingIsPassedOver) {
   ::rmdir(path_.c_str());
   EXPECT_TRUE(RewriteInfoFile(door));
   EXPECT_EQ(Written(), Dos(With(kShortLines, {{1, "John Smith"}, {4, "1"}})));
+}
+
+// Why the file stays as it was, in the one line the board's log gets.
+TEST_F(WriteBack, AFileLeftAsItWasIsToldWithWhy) {
+  DoorContext door = Read("DOOR.SYS", kDoorSysIndex, Dos(kShortLines));
+  door.TimeLeft = 1;
+  const std::string start =
+      "the drop file " + path_ + " was not rewritten with the caller's time: ";
+  const WriteBackResult full = RewriteInfoFile(door, test::FailAfter(10));
+  EXPECT_FALSE(full);
+  EXPECT_EQ(WriteBackNotice(door, full),
+            start + "the new file could not be written (" + std::strerror(ENOSPC) + ")");
+  ::unlink(path_.c_str());
+  test::MakeDir(path_);
+  const WriteBackResult directory = RewriteInfoFile(door);
+  EXPECT_EQ(WriteBackNotice(door, directory),
+            start + "it could not be opened for writing (" + std::strerror(EISDIR) + ")");
+  ::rmdir(path_.c_str());
+  const WriteBackResult written = RewriteInfoFile(door);
+  EXPECT_TRUE(written);
+  EXPECT_EQ(WriteBackNotice(door, written), "");
+  // A kind that is not written back has nothing to say.
+  door.InfoFileKind = kDorinfo;
+  EXPECT_EQ(WriteBackNotice(door, RewriteInfoFile(door)), "");
 }
 
 TEST_F(WriteBack, FaultsMidWriteLeaveTheOldFileWhole) {

@@ -51,23 +51,18 @@ void Watch(DoorContext& door, InputState input) {
 
 // A DOOR32.SYS host may hand the caller over as an inherited telnet socket;
 // a handle that is no open socket leaves the caller on standard input and
-// output. WWIV on Linux writes comm type 0 even then: a socket named with
-// it while standard input is no terminal is that hand-over.
+// output.
 void TakeHandedOverSocket(DoorContext& door) {
-  constexpr std::uint8_t kCommLocal = 0;
   constexpr std::uint8_t kCommTelnet = 2;
-  const bool localForm = door.CommType == kCommLocal && !platform::IsTerminal(door.InputFd);
-  if (door.CommType != kCommTelnet && !localForm) return;
-  if (!platform::IsSocket(door.CommHandle)) {
+  if (door.CommType == kCommTelnet && !platform::IsSocket(door.CommHandle)) {
     // Said on the line the door falls back on too: under a socket host
     // that may be all that reaches the caller, and the log says why.
-    if (door.CommType == kCommTelnet) {
-      platform::WriteNotice("lkp: DOOR32.SYS gives telnet socket handle " +
-                            std::to_string(door.CommHandle) + ", which is no open socket: " +
-                            "the caller's terminal (standard input and output) is used\n");
-    }
+    platform::WriteNotice("lkp: DOOR32.SYS gives telnet socket handle " +
+                          std::to_string(door.CommHandle) + ", which is no open socket: " +
+                          "the caller's terminal (standard input and output) is used\n");
     return;
   }
+  if (!UsesHandedOverSocket(door)) return;
   door.InputFd = door.OutputFd = door.CommHandle;
   door.TelnetOutput = true;
 }
@@ -103,6 +98,20 @@ constexpr std::string_view kCharacterMode =
 constexpr double kExitOutputSeconds = 5;
 
 }  // namespace
+
+bool UsesHandedOverSocket(const DoorContext& door) {
+  constexpr std::uint8_t kCommLocal = 0;
+  constexpr std::uint8_t kCommTelnet = 2;
+  if (door.CommType != kCommTelnet && door.CommType != kCommLocal) return false;
+  if (!platform::IsSocket(door.CommHandle)) return false;
+  if (door.CommType == kCommTelnet) return true;
+  // Whatever standard input is: wwivd started from a terminal hands the
+  // door that terminal in a socket chain, and a STDIO chain's is always one.
+  if (door.HostHandsOverSocket) {
+    if (const auto says = door.HostHandsOverSocket(door.Node)) return *says;
+  }
+  return !platform::IsTerminal(door.InputFd);
+}
 
 void OpenConnection(DoorContext& door) {
   bool lineLost = false;

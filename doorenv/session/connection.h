@@ -18,6 +18,15 @@ namespace doorenv {
 // the terminal back on every way out.
 void OpenConnection(DoorContext& door);
 
+// Whether the door takes DOOR32.SYS's handle as the caller's socket: it
+// must be an open socket, and comm type 2 (telnet) hands it over. WWIV on
+// Linux writes comm type 0 for both of its ways of running a door (a
+// DOOR32 (Socket) chain inherits the socket; a STDIO one gets a
+// pseudo-terminal and inherits the socket too): the host says which
+// (HostHandsOverSocket), else a standard input that is no terminal means
+// the socket is the caller's line.
+bool UsesHandedOverSocket(const DoorContext& door);
+
 // Sends bytes to the caller, each line feed as CR LF. A connection that
 // fails is a lost carrier (unless the session is already ending).
 void Send(DoorContext& door, std::string_view bytes);

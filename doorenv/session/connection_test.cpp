@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -281,6 +282,76 @@ TEST_F(SessionWatch, StalledOutputStillEndsTheSession) {
     ASSERT_EQ(::stat(DoorSysFile().c_str(), &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino) << "not written back";
   }
+}
+
+// A terminal of our own: the slave side of a new pseudo-terminal.
+struct Terminal {
+  Terminal() {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) std::abort();
+    slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    if (slave < 0) std::abort();
+  }
+  ~Terminal() {
+    ::close(slave);
+    ::close(master);
+  }
+  int master = -1;
+  int slave = -1;
+};
+
+TEST(HandedOverSocket, TakenAsTheCommTypeAndTheHostSay) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  Terminal terminal;
+  Pipe notTerminal;
+  enum class Host { kSilent, kSocket, kStdio };
+  struct Case {
+    int commType;
+    bool socketHandle;  // else a pipe's descriptor
+    bool terminalInput;
+    Host host;
+    bool taken;
+  };
+  const Case cases[] = {
+      // comm type 2: the socket whatever standard input is
+      {2, true, true, Host::kSilent, true},
+      {2, true, false, Host::kStdio, true},
+      {2, false, false, Host::kSilent, false},
+      // comm type 0 (WWIV on Linux): the host's exec mode decides
+      {0, true, true, Host::kSocket, true},  // DOOR32 (Socket) chain, wwivd on a terminal
+      {0, true, false, Host::kSocket, true},
+      {0, true, true, Host::kStdio, false},   // STDIO chain: its pseudo-terminal
+      {0, true, false, Host::kStdio, false},  // never the socket in a STDIO chain
+      {0, false, false, Host::kSocket, false},
+      // the host does not say: no terminal on standard input means the socket
+      {0, true, false, Host::kSilent, true},
+      {0, true, true, Host::kSilent, false},
+      {1, true, false, Host::kSocket, false},  // serial
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "comm " << c.commType << " socket " << c.socketHandle << " terminal "
+                 << c.terminalInput << " host " << static_cast<int>(c.host));
+    DoorContext door;
+    door.Node = 3;
+    door.CommType = static_cast<std::uint8_t>(c.commType);
+    door.CommHandle = c.socketHandle ? pair[1] : notTerminal.reader();
+    door.InputFd = c.terminalInput ? terminal.slave : notTerminal.reader();
+    std::int16_t askedFor = 0;
+    if (c.host != Host::kSilent) {
+      door.HostHandsOverSocket = [&](std::int16_t node) -> std::optional<bool> {
+        askedFor = node;
+        return c.host == Host::kSocket;
+      };
+    }
+    EXPECT_EQ(UsesHandedOverSocket(door), c.taken);
+    if (c.commType == 0 && c.socketHandle && c.host != Host::kSilent) {
+      EXPECT_EQ(askedFor, 3);
+    }
+  }
+  ::close(pair[0]);
+  ::close(pair[1]);
 }
 
 }  // namespace

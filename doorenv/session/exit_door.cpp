@@ -10,6 +10,7 @@
 #include "doorenv/session/door_record.h"
 #include "doorenv/session/session.h"
 #include "doorenv/session/session_time.h"
+#include "platform/notice.h"
 #include "platform/terminal_io.h"
 
 namespace doorenv {
@@ -37,7 +38,9 @@ void FinishSession(DoorContext& door, bool hangUp, const ExitServices& services)
   // Relative information-file paths were found from the start directory.
   RestoreStartDir(door);
   if (door.ExitInfoRead) WriteExitInfo(door, services.write);
-  RewriteInfoFile(door, services.write);  // nothing once EXITINFO.BBS took over
+  // Nothing once EXITINFO.BBS took over; a file left as it was is logged.
+  const std::string notice = WriteBackNotice(door, RewriteInfoFile(door, services.write));
+  if (!notice.empty()) platform::WriteLogLine(notice);
   for (auto& slot : door.SavedLines) slot.Clear();
   // The caller's terminal gets its plain colours while the line is still up.
   Send(door, "\x1b[0m");

@@ -10,6 +10,7 @@
 #include "doorenv/config/port_settings.h"
 #include "doorenv/dropfile/info_file_choice.h"
 #include "doorenv/dropfile/info_text.h"
+#include "doorenv/dropfile/info_write_back.h"
 #include "doorenv/exitinfo/exit_info.h"
 #include "doorenv/session/connection.h"
 #include "doorenv/session/door_record.h"
@@ -148,6 +149,7 @@ bool PrepareSession(DoorContext& door) {
     StartLocalSession(door);
   } else if (door.InfoFileKind != kCustomFile) {
     if (!ChooseAndReadInfoFile(door)) return false;
+    RemoveWriteBackLeftovers(door);
     ReadExitInfoRecord(door);
   }
   FinishStartUp(door);

@@ -156,6 +156,58 @@ class WriteBack(DoorTestCase):
         self.assertNoCopies(board, ("DOOR.SYS", "SYSDAT2.DAT", leftover.name))
         self.assertEqual(leftover.read_bytes(), dos_lines(DOOR_SYS))
 
+    def test_a_copy_left_by_a_killed_write_back_goes_at_the_next_start(self):
+        """A copy with the caller's password that a write-back killed before
+        its rename left: gone once the next session has started, even when
+        that session never gets to its own write-back."""
+        board = self.make_board("start")
+        os.chmod(board.bbs_dir, 0o777)
+        os.chmod(board.bbs_dir / "DOOR.SYS", 0o666)
+        leftover = board.bbs_dir / "DOOR.SYS.lkp-Ab12Cd"
+        leftover.write_bytes(dos_lines(rewritten(DOOR_SYS, 45)))
+        if ROOT:
+            os.chown(leftover, DOOR_USER, DOOR_GROUP)
+        door = Door(as_user(board.argv(), DOOR_USER, DOOR_GROUP), board.door_dir,
+                    board.environment())
+        self.addCleanup(door.kill)
+        door.wait_for_text(PROMPT, row=21, col=15)
+        self.assertFalse(leftover.exists(), "the copy outlived the next start")
+        door.kill()
+        self.assertNoCopies(board)
+
+    def test_a_drop_file_locked_past_the_wait_is_logged(self):
+        """Another machine's program locks the drop file while the caller is
+        in the door: at the end the door waits a moment, leaves the file as
+        it was and says so in one line on standard error."""
+        import fcntl
+        board = self.make_board("locked")
+        os.chmod(board.bbs_dir, 0o777)
+        path = board.bbs_dir / "DOOR.SYS"
+        os.chmod(path, 0o666)
+        before = path.read_bytes()
+        p = subprocess.Popen(as_user(board.argv(), DOOR_USER, DOOR_GROUP), cwd=board.door_dir,
+                             env=board.environment(), stdin=subprocess.PIPE,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.addCleanup(p.kill)
+        seen = b""
+        while PROMPT.encode() not in seen:
+            chunk = p.stdout.read1(65536)
+            self.assertTrue(chunk, "the door ended before its prompt")
+            seen += chunk
+        with open(path, "r+b") as holder:
+            fcntl.lockf(holder, fcntl.LOCK_EX)
+            started = time.monotonic()
+            p.stdin.close()  # the carrier goes: the door ends and writes back
+            p.stdout.read()
+            err = p.stderr.read()
+            p.wait(timeout=20)
+            took = time.monotonic() - started
+        self.assertEqual(path.read_bytes(), before)
+        lines = [l for l in err.decode("latin-1").splitlines() if "not rewritten" in l]
+        self.assertEqual(lines, ["lkp: the drop file %s was not rewritten with the caller's "
+                                 "time: another program kept it locked for more than 1 s" % path])
+        self.assertLess(took, 5)
+        self.assertNoCopies(board)
 
 if __name__ == "__main__":
     unittest.main()

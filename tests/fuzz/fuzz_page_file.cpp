@@ -4,13 +4,16 @@
 // carriage returns dropped, cut at 99 characters, less its last character)
 // exactly when the text holds anything but carriage returns, and leave
 // exactly the text after the first line feed when that holds a page, or no
-// file at all.
+// file at all. A file that ends in a whole rest mark (a rewrite a killed
+// reader left, whose side file is not there) is left alone.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "door/page_file.h"
+#include "door/page_rewrite.h"
 #include "fuzz_support.h"
+#include "platform/memory_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string& dir = fuzz::ScratchDir();
@@ -23,6 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::MakeDir(mwork);
   fuzz::WriteFile(path, input);
 
+  const auto mark = door::FindRestMark(platform::MemoryFile(input));
+  if (mark && mark->kind == door::RestMark::Kind::kWhole) {
+    fuzz::Check(!door::ShowPendingPage(dir, 1), "a page was taken from a file left half-done");
+    fuzz::Check(fuzz::ReadFile(path) == input, "a file left half-done was changed");
+    return 0;
+  }
   const auto page = door::ShowPendingPage(dir, 1);
 
   const std::string_view text = input.substr(0, input.find('\x1a'));

@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     low = high = door.SavedLines[slot].Empty() ? 32 : 33;
   }
   fuzz::Check(low > 0, "the read gave a kind that is not written back");
-  fuzz::Check(doorenv::RewriteInfoFile(door), "the file was not rewritten");
+  fuzz::Check(doorenv::RewriteInfoFile(door).written, "the file was not rewritten");
 
   const auto written = fuzz::ReadFile(choice.name);
   fuzz::Check(written.has_value(), "the rewritten file is gone");

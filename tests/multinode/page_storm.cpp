@@ -9,6 +9,8 @@
 // waits for the lock and gets through; a lock held for longer than the wait
 // drops the page instead of hanging, and leaves the file as it was.
 //
+// And readers killed at random while others page: the page file stays whole.
+//
 // Exit status 0 when everything holds; otherwise each fault is printed.
 
 #include <fcntl.h>
@@ -384,6 +386,96 @@ void LockedPageFile(const std::string& dir) {
       writeMs, showMs, lateMs);
 }
 
+// Readers killed at random while four nodes keep paging node 8: whatever
+// a killed reader leaves, the next node to open the page file finishes or
+// undoes, so every page shown is one that was sent, whole, at most once, in
+// each sender's order; and no more pages go unshown than readers were
+// killed (a reader killed after taking a page, before showing it).
+void KilledReaders(const std::string& dir) {
+  constexpr int kTarget = 8;
+  constexpr int kSenders = 4;
+  constexpr int kPages = 150;
+  int shownPipe[2];
+  if (::pipe(shownPipe) != 0) std::exit(2);
+  std::vector<pid_t> senders;
+  for (int node = 1; node <= kSenders; ++node) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      alarm(60);
+      for (int seq = 0; seq < kPages; ++seq) {
+        if (!door::WritePage(dir, kTarget, Sender(node), Message(node, seq))) std::_Exit(3);
+      }
+      std::_Exit(0);
+    }
+    senders.push_back(pid);
+  }
+  // Readers in children of their own, each reporting what it was shown
+  // through the pipe (one record per write, under the pipe's atomic size).
+  std::mt19937 random(23);
+  int killed = 0;
+  auto reader = [&] {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(shownPipe[0]);
+      while (auto page = door::ShowPendingPage(dir, kTarget)) {
+        const std::string record = *page + "\n";
+        if (::write(shownPipe[1], record.data(), record.size()) < 0) std::_Exit(4);
+      }
+      std::_Exit(0);
+    }
+    return pid;
+  };
+  for (int round = 0; round < 60; ++round) {
+    const pid_t pid = reader();
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status)) ++killed;
+  }
+  for (const pid_t pid : senders) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fault("a sender to node 8 failed");
+  }
+  int status = 0;
+  ::waitpid(reader(), &status, 0);  // drains what is left
+  ::close(shownPipe[1]);
+  std::string all;
+  char buffer[65536];
+  for (ssize_t n; (n = ::read(shownPipe[0], buffer, sizeof buffer)) > 0;) all.append(buffer, n);
+  ::close(shownPipe[0]);
+
+  std::set<std::string> sent;
+  for (int node = 1; node <= kSenders; ++node) {
+    for (int seq = 0; seq < kPages; ++seq) sent.insert(Shown(node, seq));
+  }
+  std::set<std::string> seen;
+  std::map<int, int> lastSeq;
+  std::istringstream lines(all);
+  for (std::string text; std::getline(lines, text);) {
+    if (!sent.count(text)) {
+      Fault("node 8 was shown a page nobody sent (mixed or cut): " + Printable(text));
+      continue;
+    }
+    if (!seen.insert(text).second) Fault("page shown twice: " + Printable(text));
+    int sender = 0, seq = 0;
+    std::sscanf(text.c_str(), "NODE%d says: msg-%*d-%d", &sender, &seq);
+    auto [last, fresh] = lastSeq.try_emplace(sender, seq);
+    if (!fresh && seq < last->second)
+      Fault("pages from node " + std::to_string(sender) + " out of order");
+    last->second = seq;
+  }
+  const std::size_t unshown = sent.size() - seen.size();
+  if (unshown > static_cast<std::size_t>(killed)) {
+    Fault(std::to_string(unshown) + " pages never shown, but only " + std::to_string(killed) +
+          " readers were killed");
+  }
+  std::printf(
+      "killed readers: %zu sent to node 8, %zu shown, %zu unshown, %d of 60 readers killed\n",
+      sent.size(), seen.size(), unshown, killed);
+}
+
 }  // namespace
 
 int main() {
@@ -394,6 +486,7 @@ int main() {
   }
   PageStorm(dir.path);
   LockedPageFile(dir.path);
+  KilledReaders(dir.path);
   if (failures) {
     std::fprintf(stderr, "%d fault(s)\n", failures);
     return 1;
