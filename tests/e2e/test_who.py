@@ -7,10 +7,12 @@ import os
 import re
 import unittest
 
-from hosts_trees import (INUSE, WFC, SynchronetBoard, WwivBoard, sbbs_node, snapshot)
+from hosts_trees import (INUSE, WFC, MysticBoard, SynchronetBoard, WwivBoard, sbbs_node,
+                         snapshot)
 import subprocess
 
 from lkp_harness import DoorTestCase, WAITING_FOR_CALL, lkpcheck_argv
+import test_hosts_mystic as mystic
 import test_hosts_synchronet as sbbs
 import test_hosts_wwiv as wwiv
 
@@ -205,6 +207,24 @@ class WwivWho(WhoCase):
         status, out, err = self.who(board)
         self.assertEqual((status, out), (1, b""))
         self.assertIn(b"config.json", err)
+
+
+class MysticWho(WhoCase):
+
+    def test_rows_with_inactive_and_invisible_callers_waiting(self):
+        board = MysticBoard(os.path.join(self.tmp, "board"), mystic.CHATS)
+        os.remove(board.bbs_dir / "DOOR32.SYS")
+        got = self.who_json(board)
+        self.assertEqual(got["board"], "Test Mystic BBS")
+        self.assertEqual([(n["status"], n["name"], n["activity"]) for n in got["nodes"]], [
+            ("online", "Sam Sysop", "Reading messages"),
+            ("online", "Alice", "Running Lookabout"),
+            ("waiting", "", WAITING_FOR_CALL),      # no chat3.dat
+            ("waiting", "", WAITING_FOR_CALL),      # left inactive
+            ("waiting", "", WAITING_FOR_CALL),      # invisible
+            ("online", "Bob", "Main Menu"),
+            ("online", "Carol", "Multi-node chat"),
+        ])
 
 
 if __name__ == "__main__":
