@@ -33,6 +33,8 @@ std::string_view HostName(HostKind kind) {
       return "WWIV";
     case HostKind::kMystic:
       return "Mystic";
+    case HostKind::kEnigma:
+      return "ENiGMA";
   }
   return {};
 }
@@ -53,8 +55,11 @@ HostSettingRead LoadHostSetting() {
     setting.kind = HostKind::kWwiv;
   } else if (name == "MYSTIC") {
     setting.kind = HostKind::kMystic;
+  } else if (name == "ENIGMA") {
+    setting.kind = HostKind::kEnigma;
   } else {
-    return Refusal("Line 1 of your LKHOST.CFG must name the host: Synchronet, WWIV or Mystic!");
+    return Refusal(
+        "Line 1 of your LKHOST.CFG must name the host: Synchronet, WWIV, Mystic or ENiGMA!");
   }
   if (directory.size() == kLineBound - 1 && directory.back() != '\n') {
     return Refusal("Line 2 of your LKHOST.CFG is longer than 254 characters!");
@@ -69,6 +74,8 @@ HostSettingRead LoadHostSetting() {
       case HostKind::kMystic:
         return Refusal(
             "Line 2 of your LKHOST.CFG must name the Mystic root (where mystic.dat is)!");
+      case HostKind::kEnigma:
+        return Refusal("Line 2 of your LKHOST.CFG must name the Lookabout module's directory!");
     }
   }
   return setting;

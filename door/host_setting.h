@@ -1,10 +1,11 @@
 #pragma once
 // LKHOST.CFG in the current directory: which host BBS's own records the
 // door reads instead of the DOS board files. Line 1 names the host
-// (Synchronet, WWIV or Mystic, any letter case), line 2 its directory
-// (Synchronet: the ctrl directory; WWIV: the board's root; Mystic: the root
-// that holds mystic.dat). Without the file the door
-// reads the DOS board files as it always has.
+// (Synchronet, WWIV, Mystic or ENiGMA, any letter case), line 2 its
+// directory (Synchronet: the ctrl directory; WWIV: the board's root;
+// Mystic: the root that holds mystic.dat; ENiGMA: the Lookabout module's
+// directory). Without the file the door reads the DOS board files as it
+// always has.
 
 #include <optional>
 #include <string>
@@ -13,7 +14,7 @@
 
 namespace door {
 
-enum class HostKind { kSynchronet, kWwiv, kMystic };
+enum class HostKind { kSynchronet, kWwiv, kMystic, kEnigma };
 
 struct HostSetting {
   HostKind kind = HostKind::kSynchronet;

@@ -28,6 +28,10 @@ TEST(HostSetting, LkhostCfg) {
       {"MYSTIC\n\n", std::nullopt, ""},
       {"Mystic BBS\n/x\n", std::nullopt, ""},
       {"WWIV\n\n", std::nullopt, ""},
+      {"ENiGMA\n/srv/enigma/lookabout\n", HostKind::kEnigma, "/srv/enigma/lookabout"},
+      {"enigma\r\n/x\r\n", HostKind::kEnigma, "/x"},
+      {"ENiGMA\xab\n/x\n", std::nullopt, ""},
+      {"ENiGMA\n  \n", std::nullopt, ""},
       {"", std::nullopt, ""},
       {"WWIV\n/" + std::string(300, 'd') + "\n", std::nullopt, ""},
   };

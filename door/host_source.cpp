@@ -1,5 +1,6 @@
 #include "door/host_source.h"
 
+#include "door/enigma_node_source.h"
 #include "door/mystic_node_source.h"
 #include "door/synchronet_node_source.h"
 #include "door/wwiv_node_source.h"
@@ -16,6 +17,8 @@ std::unique_ptr<NodeSource> OpenHostSource(const HostSetting& setting, std::stri
       return WwivNodeSource::Open(setting.directory, error);
     case HostKind::kMystic:
       return MysticNodeSource::Open(setting.directory, error);
+    case HostKind::kEnigma:
+      return EnigmaNodeSource::Open(setting.directory, error);
   }
   return nullptr;
 }

@@ -1,9 +1,14 @@
 #include "lkpcheck/host_check.h"
 
+#include <dirent.h>
 #include <unistd.h>
 
+#include <ctime>
+#include <memory>
 #include <variant>
 
+#include "bbsdata/enigma/bridge_page.h"
+#include "bbsdata/enigma/bridge_status.h"
 #include "bbsdata/host_files.h"
 #include "bbsdata/mystic/chat_file.h"
 #include "bbsdata/mystic/mystic_board.h"
@@ -260,6 +265,83 @@ void CheckWwiv(Report& report, const door::HostSetting& setting, door::NodeSourc
   }
 }
 
+// The page files in a directory of the module's (a kept one may carry a
+// number after ".page").
+int CountPages(std::string_view dir) {
+  int count = 0;
+  if (std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(platform::HostPath(dir).c_str()), ::closedir);
+      d) {
+    while (const dirent* entry = ::readdir(d.get())) {
+      const std::string_view name = entry->d_name;
+      if (name[0] != '.' && name.find(".page") != std::string_view::npos) ++count;
+    }
+  }
+  return count;
+}
+
+std::string Flags(const bbsdata::EnigmaNode& line) {
+  return std::string(line.authenticated ? "logged on" : "not logged on") +
+         (line.visible ? "" : ", invisible") + (line.available ? "" : ", not available");
+}
+
+void CheckEnigma(Report& report, const door::HostSetting& setting, door::NodeSource& source,
+                 int ownNode, HostNodes& nodes) {
+  const auto reading = bbsdata::ReadEnigmaStatus(setting.directory);
+  if (reading.result != bbsdata::EnigmaStatusRead::kRead) return;
+  report.Section("ENiGMA board (the Lookabout module)");
+  const auto now = static_cast<std::int64_t>(std::time(nullptr));
+  const std::int64_t age = now - reading.modified;
+  report.Info("nodes.txt: " + Found(bbsdata::EnigmaStatusPath(setting.directory)) + ", refreshed " +
+              std::to_string(age) + " seconds ago");
+  if (bbsdata::EnigmaStatusIsStale(reading.modified, now)) {
+    report.Warning("the Lookabout module has not refreshed nodes.txt for " + std::to_string(age) +
+                   " seconds, so ENiGMA or the module is not running: every node shows " +
+                   "waiting and no page is accepted; put the module in ENiGMA's mods folder " +
+                   "with its lookabout block in config.hjson, and restart ENiGMA");
+  }
+  const auto& status = reading.status;
+  report.Info("board: " + Quoted(status.boardName) + " (shown when the configuration and " +
+              "drop file give no SystemName)");
+  report.Info("node count: " + std::to_string(status.nodeCount) + " (the module's nodes " +
+              "setting, else ENiGMA's maxConnections, else 8)");
+  if (!bbsdata::EnigmaStatusIsStale(reading.modified, now)) {
+    const bbsdata::EnigmaNode* own = status.Node(ownNode);
+    nodes.onNode =
+        NodeCaller{own && own->authenticated ? own->userName : std::string(), "line in nodes.txt"};
+  }
+  for (const auto& line : status.nodes) {
+    report.Info("node " + std::to_string(line.node) + ": " + Flags(line) + ", user " +
+                Quoted(line.userName) + ", real name " + Quoted(line.realName) + ", location " +
+                Quoted(line.location) + ", activity " + Quoted(line.activity) + ", " +
+                std::to_string(line.minutesOn) + " minutes on");
+  }
+  for (int node = 1; node <= door::ShownNodeCount(source.NodeCount()); ++node) {
+    report.Info("node " + std::to_string(node) + ":");
+    Rows(report, source, node);
+  }
+
+  report.Section("Pages (files for the Lookabout module)");
+  const std::string pages = bbsdata::EnigmaPagesPath(setting.directory);
+  report.Info("a page is left in " + Where(pages) + " as <seconds>-<from node>-<k>.page; the " +
+              "module shows it through ENiGMA's node messages within a second");
+  if (!IsDirectory(pages)) {
+    report.Warning("the pages directory " + Where(pages) + " was not found: every page fails; " +
+                   "the module makes it when ENiGMA starts it");
+    return;
+  }
+  if (::access(platform::HostPath(pages).c_str(), W_OK | X_OK) != 0) {
+    report.Warning("the pages directory " + Where(pages) + " is not writable: every page " +
+                   "fails; give the door's user (the one ENiGMA runs as) write permission");
+  }
+  report.Info(std::to_string(CountPages(pages)) + " pages waiting for the module");
+  const int kept = CountPages(bbsdata::Below(pages, "undelivered"));
+  if (kept > 0) {
+    report.Info(std::to_string(kept) + " pages the module could not deliver (their node took " +
+                "no messages by then, or they were no page files) are kept in " +
+                Where(bbsdata::Below(pages, "undelivered")));
+  }
+}
+
 // The fix for a Synchronet or WWIV source the door could not open: the
 // directory when the board's main file is not there, else the node file's
 // own trouble.
@@ -309,6 +391,9 @@ std::string OpenFix(const door::HostSetting& setting) {
     case door::HostKind::kSynchronet:
     case door::HostKind::kWwiv:
       return NodeFileFix(setting);
+    case door::HostKind::kEnigma:
+      return "line 2 must name the dir of the lookabout block in ENiGMA's config.hjson, where "
+             "the Lookabout module (in ENiGMA's mods folder, ENiGMA restarted) keeps nodes.txt";
     case door::HostKind::kMystic:
       break;
   }
@@ -408,8 +493,9 @@ HostNodes CheckHost(Report& report, const doorenv::DoorContext& door) {
     std::string message = refusal->message;
     message.pop_back();
     report.Error("the door stops with \"" + message + "\" (errorlevel 1); line 1 names the host " +
-                 "(Synchronet, WWIV or Mystic), line 2 its directory (Synchronet: ctrl; WWIV: " +
-                 "the root; Mystic: the root holding mystic.dat)");
+                 "(Synchronet, WWIV, Mystic or ENiGMA), line 2 its directory (Synchronet: ctrl; " +
+                 "WWIV: the root; Mystic: the root holding mystic.dat; ENiGMA: the Lookabout " +
+                 "module's)");
     return nodes;
   }
   const auto* setting = std::get_if<door::HostSetting>(&read);
@@ -437,6 +523,9 @@ HostNodes CheckHost(Report& report, const doorenv::DoorContext& door) {
       break;
     case door::HostKind::kMystic:
       CheckMystic(report, *setting, *source, door.Node, nodes);
+      break;
+    case door::HostKind::kEnigma:
+      CheckEnigma(report, *setting, *source, door.Node, nodes);
       break;
   }
   return nodes;

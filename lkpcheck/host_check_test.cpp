@@ -1,6 +1,9 @@
 #include "lkpcheck/host_check.h"
 
 #include <gtest/gtest.h>
+#include <utime.h>
+
+#include <ctime>
 
 #include "lkpcheck/test_support.h"
 #include "platform/test_support.h"
@@ -63,6 +66,7 @@ TEST_F(HostCheckTest, ProblemsThatStopTheDoor) {
       {"PCBoard\n/x\n", "must name the host"},
       {"Synchronet\n" + dir_.path() + "\n", "no readable main.ini"},
       {"WWIV\n" + dir_.path() + "\n", "no readable WWIV config.json"},
+      {"ENiGMA\n" + dir_.path() + "\n", "no nodes.txt of ENiGMA's Lookabout module"},
   };
   for (const auto& c : cases) {
     WriteFile(dir_ / "LKHOST.CFG", c.file);
@@ -93,6 +97,40 @@ TEST_F(HostCheckTest, WwivInstancesAndScratchDirectories) {
       << text;
   EXPECT_EQ(ProblemsWith(report_, "instance 2", "scratch directory", "not found"), 1) << text;
   EXPECT_EQ(ProblemsWith(report_, "user.lst not found"), 1) << text;
+}
+
+TEST_F(HostCheckTest, EnigmaNodesFromTheModulesFile) {
+  MakeDir(dir_ / "pages");
+  MakeDir(dir_ / "pages/undelivered");
+  WriteFile(dir_ / "pages/undelivered/1798200000-2-0.page", "");
+  WriteFile(dir_ / "nodes.txt",
+            "LOOKABOUT-ENIGMA 1\nboard\tEnig\nnodes\t3\n"
+            "node\t1\t1\t0\t1\t7\tSam\tSam Sysop\tHere\tMain Menu\n"
+            "node\t2\t1\t1\t1\t1\tAlice\t\t\tLookabout\nend\n");
+  WriteFile(dir_ / "LKHOST.CFG", "ENiGMA\n" + dir_.path() + "\n");
+  door_.Node = 2;
+  const std::string text = Run();
+  EXPECT_NE(text.find("node 1: logged on, not available, user \"Sam\", real name \"Sam Sysop\", "
+                      "location \"Here\", activity \"Main Menu\", 7 minutes on"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("a page is refused: \"You cannot page your own node.\""), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("0 pages waiting"), std::string::npos) << text;
+  EXPECT_NE(text.find("1 pages the module could not deliver"), std::string::npos) << text;
+  EXPECT_EQ(report_.Problems().size(), 0u) << text;
+}
+
+TEST_F(HostCheckTest, EnigmaModuleNotRunning) {
+  WriteFile(dir_ / "nodes.txt", "LOOKABOUT-ENIGMA 1\nboard\tEnig\nnodes\t3\nend\n");
+  const struct utimbuf old = {std::time(nullptr) - 600, std::time(nullptr) - 600};
+  ASSERT_EQ(::utime((dir_ / "nodes.txt").c_str(), &old), 0);
+  WriteFile(dir_ / "LKHOST.CFG", "enigma\n" + dir_.path() + "\n");
+  const std::string text = Run();
+  EXPECT_EQ(ProblemsWith(report_, "has not refreshed nodes.txt", "mods folder", "restart"), 1)
+      << text;
+  EXPECT_EQ(ProblemsWith(report_, "pages directory", "not found"), 1) << text;
+  EXPECT_EQ(report_.Errors(), 0);
 }
 
 }  // namespace

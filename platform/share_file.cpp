@@ -267,6 +267,12 @@ std::optional<std::uint64_t> File::Size() const {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
+std::optional<std::int64_t> File::ModifiedSeconds() const {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return std::nullopt;
+  return static_cast<std::int64_t>(st.st_mtime);
+}
+
 namespace {
 
 // Where lseek with `whence` (SEEK_DATA or SEEK_HOLE) goes from the offset,

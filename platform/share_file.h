@@ -92,6 +92,9 @@ class File final : public ByteSource {
   // The file's current size, nothing on an error.
   std::optional<std::uint64_t> Size() const override;
 
+  // The file's modification time in seconds since 1970, nothing on an error.
+  std::optional<std::int64_t> ModifiedSeconds() const;
+
   // The holes of a sparse file, as the file system tells them (one that
   // does not counts everything as data). The file position stays.
   std::uint64_t DataFrom(std::uint64_t offset, std::uint64_t end) const override;

@@ -1,10 +1,12 @@
 """Boards laid out as Synchronet, WWIV and Mystic lay out their own files,
-for the tests of the door reading a host's records (LKHOST.CFG)."""
+and an ENiGMA½ board's files of the Lookabout module, for the tests of the
+door reading a host's records (LKHOST.CFG)."""
 
 import json
 import os
 import struct
 import subprocess
+import time
 from pathlib import Path
 
 import lkp_harness
@@ -215,3 +217,34 @@ class MysticBoard(lkp_harness.Board):
         size = MYSTIC["NodeMsgRec"][0]
         assert len(data) % size == 0, len(data)
         return [mystic_fields("NodeMsgRec", data[i:i + size]) for i in range(0, len(data), size)]
+
+
+def enigma_status(lines, nodes=6, board="Test ENiGMA BBS"):
+    """The Lookabout module's nodes.txt: (node, authenticated, available,
+    visible, minutes, user, real name, location, activity) per line."""
+    text = "LOOKABOUT-ENIGMA 1\nboard\t%s\nnodes\t%d\n" % (board, nodes)
+    for fields in lines:
+        text += "node\t" + "\t".join(str(int(f)) if isinstance(f, bool) else str(f)
+                                     for f in fields) + "\n"
+    return (text + "end\n").encode("cp437")
+
+
+class EnigmaBoard(lkp_harness.Board):
+    """An ENiGMA½ board seen through the Lookabout module: its directory
+    root/enigma with nodes.txt and pages/; the door in root/door with
+    LKHOST.CFG naming that directory; DOOR32.SYS as ENiGMA½ writes it."""
+
+    def __init__(self, root, lines, node=2, nodes=6):
+        super().__init__(root)
+        self.shared = self.root / "enigma"
+        self.pages = self.shared / "pages"
+        self.pages.mkdir(parents=True)
+        self.put(self.shared / "nodes.txt", enigma_status(lines, nodes))
+        self.put(self.door_dir / "LKHOST.CFG", "ENiGMA\n%s\n" % self.shared)
+        self.config(node=node)
+        self.put(self.bbs_dir / "DOOR32.SYS", lkp_harness.dos_lines(
+            door32(node, "ENiGMA 1/2 v0.5.0", 45, name="Alice Caller", alias="Alice")))
+
+    def status_age(self, seconds):
+        when = time.time() - seconds
+        os.utime(self.shared / "nodes.txt", (when, when))

@@ -144,7 +144,8 @@ class SynchronetHostFile(DoorTestCase):
     def test_bad_lkhost_cfg(self):
         cases = [
             ("unknown host", b"Maximus\r\n/x\r\n",
-             "Line 1 of your LKHOST.CFG must name the host: Synchronet, WWIV or Mystic!"),
+             "Line 1 of your LKHOST.CFG must name the host: Synchronet, WWIV, Mystic or"
+             " ENiGMA!"),
             ("no directory", b"synchronet\r\n",
              "Line 2 of your LKHOST.CFG must name Synchronet's ctrl directory!"),
             ("no main.ini", b"SYNCHRONET\r\n{tmp}\r\n",

@@ -27,7 +27,8 @@ class InstallAndUninstall(unittest.TestCase):
             installed = sorted(str(p) for p in prefix.rglob("*") if not p.is_dir())
             self.assertEqual(installed, listed)
             for name in ("bin/lkp", "bin/lkpcheck", "share/man/man1/lkp.1",
-                         "share/doc/lookabout/examples/telnet/lookabout-telnet"):
+                         "share/doc/lookabout/examples/telnet/lookabout-telnet",
+                         "share/doc/lookabout/enigma/lookabout/lookabout.js"):
                 self.assertIn(str(prefix / name), listed)
             self.assertIn(str(prefix / "share/doc/lookabout/examples"),
                           (prefix / "share/man/man1/lkp.1").read_text())

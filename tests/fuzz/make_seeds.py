@@ -276,6 +276,14 @@ def seeds():
                                                  b"CustomFileLine SystemName")
                                    + b"\0" + b"S" * 300 + b"\r\n")
 
+    # The Lookabout module's nodes.txt on an ENiGMA½ board.
+    status = (b"LOOKABOUT-ENIGMA 1\nboard\tTest ENiGMA BBS\nnodes\t6\n"
+              b"node\t1\t1\t1\t1\t12\tSam\tSam Sysop\tZ\x81rich\tMain Menu\n"
+              b"node\t3\t0\t1\t1\t0\t\t\t\tLogin\n"
+              b"node\t4\t1\t0\t0\t5\tHidden\t\t\tChat\nend\n")
+    yield "enigma_files", "status", status
+    yield "enigma_files", "empty_board", b"LOOKABOUT-ENIGMA 1\nboard\t\nnodes\t8\nend\n"
+
 
 def main():
     if CORPUS.exists():
