@@ -25,6 +25,7 @@ class EnigmaNodeSource : public NodeSource {
   std::optional<std::string> TakePendingPage() override { return std::nullopt; }
   std::string StatusLine(int node) override;
   std::vector<std::string> StatusLines(int count) override;
+  std::vector<StatedRow> StatedRows(int count) override;
   std::optional<std::string> RefusePage(int node) override;
   PageOutcome DeliverPage(int node, std::string_view message) override;
 

@@ -7,11 +7,12 @@ import os
 import re
 import unittest
 
-from hosts_trees import (INUSE, WFC, MysticBoard, SynchronetBoard, WwivBoard, sbbs_node,
+from hosts_trees import (INUSE, WFC, EnigmaBoard, MysticBoard, SynchronetBoard, WwivBoard, sbbs_node,
                          snapshot)
 import subprocess
 
 from lkp_harness import DoorTestCase, WAITING_FOR_CALL, lkpcheck_argv
+import test_hosts_enigma as enigma
 import test_hosts_mystic as mystic
 import test_hosts_synchronet as sbbs
 import test_hosts_wwiv as wwiv
@@ -225,6 +226,25 @@ class MysticWho(WhoCase):
             ("online", "Bob", "Main Menu"),
             ("online", "Carol", "Multi-node chat"),
         ])
+
+
+class EnigmaWho(WhoCase):
+
+    def test_rows_states_and_privacy(self):
+        board = EnigmaBoard(os.path.join(self.tmp, "board"), enigma.LINES)
+        os.remove(board.bbs_dir / "DOOR32.SYS")
+        status, out, err = self.who(board)
+        self.assertEqual((status, err), (0, b""))
+        self.assertEqual(out.decode("utf-8").splitlines(),
+                         [text_line(k, r) for k, r in enumerate(enigma.EXPECTED_ROWS, 1)])
+        got = self.who_json(board)
+        self.assertEqual(got["board"], "Test ENiGMA BBS")
+        self.assertEqual([(n["status"], n["name"]) for n in got["nodes"]], [
+            ("online", "Sam Sysop"), ("online", "Alice"),
+            ("logon", ""),                    # not logged on yet
+            ("waiting", ""),                  # invisible
+            ("online", "Busy Bea"), ("waiting", "")])
+        self.assertNotIn("Hidden", json.dumps(got))
 
 
 if __name__ == "__main__":
