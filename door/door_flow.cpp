@@ -13,6 +13,7 @@
 #include "door/command_line.h"
 #include "door/control_files.h"
 #include "door/dos_node_source.h"
+#include "door/live_screen.h"
 #include "door/node_source.h"
 #include "door/screen_layout.h"
 #include "doorenv/config/config_reader.h"
@@ -79,21 +80,29 @@ void DrawFrame(std::string_view systemName, std::int16_t nodeCount) {
   PrintFormatted("Please wait - Gathering data...");
 }
 
-void ShowWaitingPage(NodeSource& source) {
+// True when a page was shown.
+bool ShowWaitingPage(NodeSource& source) {
   const auto page = source.TakePendingPage();
-  if (!page) return;
-  SetCursor(20, CentredColumn(*page));
-  SetColour(kBrightRed);
-  PrintFormatted("%s", *page);
+  if (!page) return false;
+  DrawPage(*page);
+  return true;
 }
 
-void ShowNodeRows(NodeSource& source, std::int16_t nodeCount) {
-  const std::vector<std::string> rows = source.StatusLines(ShownNodeCount(nodeCount));
+// The rows as drawn.
+std::vector<std::string> ShowNodeRows(NodeSource& source, std::int16_t nodeCount) {
+  std::vector<std::string> rows = source.StatusLines(ShownNodeCount(nodeCount));
   for (int node = 1; node <= static_cast<int>(rows.size()); ++node) {
-    SetCursor(NodeRow(node), 21);
-    SetColour(kBrightGreen);
-    PrintFormatted("%s", rows[static_cast<std::size_t>(node - 1)]);
+    DrawNodeRow(node, rows[static_cast<std::size_t>(node - 1)]);
   }
+  return rows;
+}
+
+// The caller's input, with the screen kept live while it waits (when it is).
+std::string Input(LiveScreen* live, const InputPlace& place, std::size_t maxLength,
+                  std::uint8_t lowest, std::uint8_t highest) {
+  if (!live) return doorenv::InputString(maxLength, lowest, highest);
+  return doorenv::InputString(maxLength, lowest, highest,
+                              [&](std::size_t held) { live->WhileTyping(place, held); });
 }
 
 // Why a page did not go, until the caller has read it.
@@ -108,11 +117,12 @@ void ShowRefusal(std::string_view line) {
 }
 
 // The node number typed at the prompt; an empty entry is 0.
-int AskForNode() {
+int AskForNode(LiveScreen* live) {
   SetCursor(21, 15);
   SetColour(kBrightWhite);
   PrintFormatted("%s", kNodePrompt);
-  const std::string entry = doorenv::InputString(1, '0', '9');
+  const InputPlace place{21, 15 + static_cast<int>(kNodePrompt.size()), kBrightWhite};
+  const std::string entry = Input(live, place, 1, '0', '9');
   return entry.empty() ? 0 : entry[0] - '0';
 }
 
@@ -128,12 +138,14 @@ void ShowNotDelivered(std::string_view line) {
   doorenv::GetKey(true);
 }
 
-std::string AskForMessage() {
+std::string AskForMessage(LiveScreen* live) {
+  constexpr std::string_view kMessagePrompt = "Message: ";
   SetCursor(22, 15);
   SetColour(kBrightBlue);
-  PrintFormatted("Message: ");
+  PrintFormatted("%s", kMessagePrompt);
   SetColour(kBrightGreen);
-  return doorenv::InputString(50, 0x20, 0x7F);
+  const InputPlace place{22, 15 + static_cast<int>(kMessagePrompt.size()), kBrightGreen};
+  return Input(live, place, 50, 0x20, 0x7F);
 }
 
 Caller SessionCaller(const doorenv::DoorContext& session) {
@@ -191,15 +203,21 @@ int RunDoor(int argc, char** argv) {
   // while a host's files change.
   const std::int16_t nodeCount = source.NodeCount();
   DrawFrame(systemName, nodeCount);
-  ShowWaitingPage(source);
-  ShowNodeRows(source, nodeCount);
+  const bool pageShown = ShowWaitingPage(source);
+  std::vector<std::string> rows = ShowNodeRows(source, nodeCount);
+  // A screen cut short by the session's end shows no rows, and stays so.
+  std::optional<LiveScreen> live;
+  if (!session.NoLiveScreen && !rows.empty()) {
+    live.emplace(source, std::move(rows), pageShown, *session.SessionClock);
+  }
+  LiveScreen* const liveScreen = live ? &*live : nullptr;
 
-  const int target = AskForNode();
+  const int target = AskForNode(liveScreen);
   if (IsPageTarget(target, nodeCount)) {
     if (auto refusal = source.RefusePage(target)) {
       ShowRefusal(*refusal);
     } else {
-      const std::string message = AskForMessage();
+      const std::string message = AskForMessage(liveScreen);
       const PageOutcome outcome = source.DeliverPage(target, message);
       if (!outcome.delivered && !outcome.line.empty()) ShowNotDelivered(outcome.line);
     }

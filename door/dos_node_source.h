@@ -4,12 +4,14 @@
 // and the page files below the first node directory.
 
 #include <memory>
+#include <vector>
 
 #include "bbsdata/system_locator.h"
 #include "door/activity_matcher.h"
 #include "door/control_files.h"
 #include "door/node_source.h"
 #include "door/scan_state.h"
+#include "platform/file_info.h"
 
 namespace door {
 
@@ -27,6 +29,9 @@ class DosNodeSource : public NodeSource {
   // The logs side by side, one thread each, and one pass over the user
   // file for all the names.
   std::vector<std::string> StatusLines(int count) override;
+  // Built again only when a log or the user file has changed since.
+  // A log that is there but will not open is a row not read.
+  std::optional<std::vector<std::optional<std::string>>> RefreshedStatusLines(int count) override;
   std::optional<std::string> RefusePage(int) override { return std::nullopt; }
   PageOutcome DeliverPage(int node, std::string_view message) override;
 
@@ -40,6 +45,9 @@ class DosNodeSource : public NodeSource {
  private:
   // Every node reads and writes its pages in the first node's directory.
   std::string_view SharedDir() const { return nodeDirs_[0]; }
+  std::string LogPath(int node) const;
+  // The states of the first `count` nodes' logs and of the user file.
+  std::vector<platform::FileState> States(int count) const;
 
   const NodeDirTable& nodeDirs_;
   const bbsdata::SystemLocator& locator_;
@@ -48,6 +56,10 @@ class DosNodeSource : public NodeSource {
   // What the door remembers of the logs; looked for once, on first use.
   std::optional<ScanStateStore> store_;
   bool storeLooked_ = false;
+  // As they were when the rows were last built.
+  std::vector<platform::FileState> builtFrom_;
+  // A page file refused once is not logged again while the screen looks.
+  bool refusalLogged_ = false;
 };
 
 }  // namespace door

@@ -89,6 +89,24 @@ std::vector<StatedRow> EnigmaNodeSource::StatedRows(int count) {
   return rows;
 }
 
+std::optional<std::vector<std::optional<std::string>>> EnigmaNodeSource::RefreshedStatusLines(
+    int count) {
+  const auto reading = bbsdata::ReadEnigmaStatus(dir_);
+  std::vector<std::optional<std::string>> rows(static_cast<std::size_t>(count));
+  if (reading.result == EnigmaStatusRead::kUnreadable ||
+      reading.result == EnigmaStatusRead::kDamaged) {
+    return rows;
+  }
+  // Missing or stale: nobody is on, as at start.
+  const bool current = reading.result == EnigmaStatusRead::kRead &&
+                       !bbsdata::EnigmaStatusIsStale(reading.modified, now_());
+  for (int node = 1; node <= count; ++node) {
+    rows[static_cast<std::size_t>(node - 1)] =
+        EnigmaRow(current ? reading.status.Node(node) : nullptr);
+  }
+  return rows;
+}
+
 std::optional<std::string> EnigmaNodeSource::RefusePage(int node) {
   if (node == caller_.node) return "You cannot page your own node.";
   const auto status = Current();

@@ -28,10 +28,14 @@ std::unique_ptr<MysticNodeSource> MysticNodeSource::Open(std::string_view rootDi
 }
 
 std::string MysticNodeSource::StatusLine(int node) {
-  const auto reading = bbsdata::ReadMysticChat(board_, node);
   // A record that could not be read whole says nothing rather than
   // something wrong.
-  if (reading.result == MysticChatRead::kUnreadable) return CallerStatusLine({}, {});
+  return ReadStatusLine(node).value_or(CallerStatusLine({}, {}));
+}
+
+std::optional<std::string> MysticNodeSource::ReadStatusLine(int node) {
+  const auto reading = bbsdata::ReadMysticChat(board_, node);
+  if (reading.result == MysticChatRead::kUnreadable) return std::nullopt;
   // No file, a record left inactive, and an invisible caller (whom only a
   // sysop's access sees on Mystic's own list) are a node waiting for a call.
   if (!MysticShowsCaller(reading)) return std::string(kWaitingForCall);

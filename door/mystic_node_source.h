@@ -23,6 +23,7 @@ class MysticNodeSource : public NodeSource {
   std::string SystemName() const override { return board_.name; }
   std::optional<std::string> TakePendingPage() override { return std::nullopt; }
   std::string StatusLine(int node) override;
+  std::optional<std::string> ReadStatusLine(int node) override;
   std::optional<std::string> RefusePage(int node) override;
   PageOutcome DeliverPage(int node, std::string_view message) override;
 

@@ -68,6 +68,19 @@ class NodeSource {
   // is told from the row itself.
   virtual std::vector<StatedRow> StatedRows(int count);
 
+  // Node n's row; nothing when its record could not be read this time.
+  virtual std::optional<std::string> ReadStatusLine(int node) { return StatusLine(node); }
+
+  // The rows of nodes 1 to count again, for a screen kept up to date while
+  // the caller looks, each as ReadStatusLine gives it; nothing when the
+  // source can tell, without reading them, that no row can have changed
+  // since it last built them.
+  virtual std::optional<std::vector<std::optional<std::string>>> RefreshedStatusLines(int count) {
+    std::vector<std::optional<std::string>> rows;
+    for (int node = 1; node <= count; ++node) rows.push_back(ReadStatusLine(node));
+    return rows;
+  }
+
   // Nothing when node n can be paged now, else the line telling the caller
   // why not.
   virtual std::optional<std::string> RefusePage(int node) = 0;

@@ -95,33 +95,42 @@ std::string_view SynchronetStateWord(SbbsNodeStatus status) {
 
 }  // namespace
 
-StatedRow SynchronetNodeSource::Row(int node) {
+std::optional<StatedRow> SynchronetNodeSource::Row(int node) {
   const auto record = Record(node);
-  // A record that could not be read whole says nothing rather than
-  // something wrong.
-  if (!record) return {"unknown", CallerStatusLine({}, {})};
+  if (!record) return std::nullopt;
   const std::string state(SynchronetStateWord(record->Status()));
   switch (record->Status()) {
     case SbbsNodeStatus::kWaiting:
     case SbbsNodeStatus::kQuiet:
-      return {state, std::string(kWaitingForCall)};
+      return StatedRow{state, std::string(kWaitingForCall)};
     case SbbsNodeStatus::kInUse:
-      return {state, CallerStatusLine(SbbsStripControl(ShownName(*record)),
-                                      SbbsStripControl(bbsdata::SbbsNodeActivity(board_, texts_,
-                                                                                 *record, node)))};
+      return StatedRow{state, CallerStatusLine(SbbsStripControl(ShownName(*record)),
+                                               SbbsStripControl(bbsdata::SbbsNodeActivity(
+                                                   board_, texts_, *record, node)))};
     default:
-      return {state, CallerStatusLine({}, SbbsStripControl(bbsdata::SbbsNodeStatusText(
-                                              texts_, *record, ShownName(*record))))};
+      return StatedRow{state, CallerStatusLine({}, SbbsStripControl(bbsdata::SbbsNodeStatusText(
+                                                       texts_, *record, ShownName(*record))))};
   }
 }
 
 std::string SynchronetNodeSource::StatusLine(int node) {
-  return Row(node).line;
+  // A record that could not be read whole says nothing rather than
+  // something wrong.
+  return ReadStatusLine(node).value_or(CallerStatusLine({}, {}));
+}
+
+std::optional<std::string> SynchronetNodeSource::ReadStatusLine(int node) {
+  auto row = Row(node);
+  if (!row) return std::nullopt;
+  return std::move(row->line);
 }
 
 std::vector<StatedRow> SynchronetNodeSource::StatedRows(int count) {
   std::vector<StatedRow> rows;
-  for (int node = 1; node <= count; ++node) rows.push_back(Row(node));
+  for (int node = 1; node <= count; ++node) {
+    auto row = Row(node);
+    rows.push_back(row ? std::move(*row) : StatedRow{"unknown", CallerStatusLine({}, {})});
+  }
   return rows;
 }
 

@@ -59,10 +59,14 @@ std::string WwivNodeSource::ShownName(const WwivInstanceRecord& record) const {
 }
 
 std::string WwivNodeSource::StatusLine(int node) {
-  const auto record = Record(node);
   // A record that could not be read whole says nothing rather than
   // something wrong.
-  if (!record) return CallerStatusLine({}, {});
+  return ReadStatusLine(node).value_or(CallerStatusLine({}, {}));
+}
+
+std::optional<std::string> WwivNodeSource::ReadStatusLine(int node) {
+  const auto record = Record(node);
+  if (!record) return std::nullopt;
   // An instance without a caller is marked DOWN ("Offline"), not waiting:
   // for the screen both are a node waiting for a call.
   if (!WwivShowsCaller(*record)) return std::string(kWaitingForCall);

@@ -24,6 +24,7 @@ class WwivNodeSource : public NodeSource {
   std::string SystemName() const override { return board_.systemName; }
   std::optional<std::string> TakePendingPage() override { return std::nullopt; }
   std::string StatusLine(int node) override;
+  std::optional<std::string> ReadStatusLine(int node) override;
   std::optional<std::string> RefusePage(int node) override;
   PageOutcome DeliverPage(int node, std::string_view message) override;
   std::optional<std::string> RefuseBeyondCount(int node) override;

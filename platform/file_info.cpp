@@ -26,6 +26,18 @@ FileType TypeOf(std::string_view dosPath) {
   return FileType::kOther;
 }
 
+FileState StateOf(std::string_view dosPath) {
+  struct stat st;
+  if (!StatOf(dosPath, st)) return {};
+  constexpr std::int64_t kNs = 1'000'000'000;
+  return {.exists = true,
+          .device = static_cast<std::uint64_t>(st.st_dev),
+          .inode = static_cast<std::uint64_t>(st.st_ino),
+          .size = static_cast<std::uint64_t>(st.st_size),
+          .modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * kNs + st.st_mtim.tv_nsec,
+          .changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * kNs + st.st_ctim.tv_nsec};
+}
+
 Entry EntryAt(std::string_view dosPath) {
   Entry entry;
   const std::string path = HostPath(dosPath);

@@ -27,6 +27,22 @@ Entry EntryAt(std::string_view dosPath);
 // Size in bytes of an ordinary file, nothing when there is none.
 std::optional<std::uint64_t> FileSize(std::string_view dosPath);
 
+// What tells one state of a file from the next without reading it: a write,
+// a truncation, a replacement or a removal each change it.
+struct FileState {
+  bool exists = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modifiedNs = 0;
+  std::int64_t changedNs = 0;
+  bool operator==(const FileState&) const = default;
+};
+
+// The state of what the DOS-style path names (symbolic links followed); one
+// that does not exist when nothing does.
+FileState StateOf(std::string_view dosPath);
+
 // Deletes a file; false when it could not be deleted.
 bool RemoveFile(std::string_view dosPath);
 

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "platform/test_support.h"
 
 namespace platform {
@@ -39,6 +41,31 @@ TEST(FileInfoTest, FileSize) {
   EXPECT_EQ(FileSize(dir / "empty"), 0u);
   EXPECT_FALSE(FileSize(dir / "sub"));
   EXPECT_FALSE(FileSize(dir / "none"));
+}
+
+TEST(FileInfoTest, StateOfChangesWithEveryWriteAndReplacement) {
+  TempDir dir;
+  const std::string path = dir / "log";
+  EXPECT_FALSE(StateOf(path).exists);
+  WriteFile(path, "one\r\n");
+  const FileState first = StateOf(path);
+  EXPECT_TRUE(first.exists);
+  EXPECT_EQ(first.size, 5u);
+  EXPECT_EQ(StateOf(path), first) << "unchanged, the same";
+  {
+    std::FILE* log = std::fopen(path.c_str(), "ab");
+    ASSERT_NE(log, nullptr);
+    std::fputs("two\r\n", log);
+    std::fclose(log);
+  }
+  const FileState grown = StateOf(path);
+  EXPECT_NE(grown, first);
+  // The same size and contents, but another file in its place.
+  WriteFile(dir / "other", "one\r\ntwo\r\n");
+  ASSERT_EQ(::rename((dir / "other").c_str(), path.c_str()), 0);
+  EXPECT_NE(StateOf(path), grown);
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  EXPECT_EQ(StateOf(path), FileState{});
 }
 
 TEST(FileInfoTest, RemoveFile) {

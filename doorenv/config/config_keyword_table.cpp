@@ -239,6 +239,8 @@ constexpr ConfigKeywordRow kConfigKeywords[] = {
      {}},
     {kKeyNoFIFO, "NoFIFO", Switch<&D::NoFIFO>, kNoEffect},
     {kKeyFIFOTriggerSize, "FIFOTriggerSize", Number<&D::FIFOTriggerSize>, kSerialOnly},
+    {kKeyNoLiveScreen, "NoLiveScreen", Switch<&D::NoLiveScreen>,
+     "on: the node rows and the page row are drawn once, at start"},
 };
 static_assert(HasEverySlotOnce(kConfigKeywords, kConfigKeywordCount),
               "one row per configuration keyword slot, in slot order");

@@ -68,6 +68,7 @@ enum ConfigKeyword : std::size_t {
   kKeyPopupMenuHighKeyColour,
   kKeyNoFIFO,
   kKeyFIFOTriggerSize,
+  kKeyNoLiveScreen,
 };
 
 // What the next line of a custom information file holds.

@@ -41,7 +41,7 @@ enum InfoFileKinds : std::uint8_t {
 };
 
 constexpr int kSavedLineSlots = 25;
-constexpr std::size_t kConfigKeywordCount = 47;
+constexpr std::size_t kConfigKeywordCount = 48;
 constexpr std::size_t kLineKeywordCount = 25;
 constexpr std::size_t kColourWordCount = 12;
 constexpr std::size_t kSavedLineLength = 80;
@@ -99,6 +99,7 @@ struct DoorContext {
   std::uint8_t NoFIFO = 0;
   std::uint8_t FIFOTriggerSize = 0;
   std::uint8_t LastError = 0;
+  std::uint8_t NoLiveScreen = 0;  // 1: the rows are drawn once, at start
 
   // Colours (PC attribute bytes); 0 takes the default at start-up.
   std::uint8_t ChatUserColour = 0;

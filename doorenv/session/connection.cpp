@@ -186,7 +186,8 @@ void SendWire(DoorContext& door, std::string_view wire) {
   }
 }
 
-std::optional<std::uint8_t> NextKey(DoorContext& door, bool wait) {
+std::optional<std::uint8_t> NextKey(DoorContext& door, bool wait,
+                                    const std::function<void()>& idle) {
   InputState input = InputState::kOpen;
   while (true) {
     if (!door.PendingInput.empty()) {
@@ -205,6 +206,7 @@ std::optional<std::uint8_t> NextKey(DoorContext& door, bool wait) {
       Watch(door, input);
     }
     const bool inEscape = door.Keys.InEscape();
+    if (wait && !inEscape && idle && !door.Exiting) idle();
     int timeout = inEscape ? kEscapeWaitMs : (wait ? kWatchIntervalMs : 0);
     unsigned char buffer[256];
     std::size_t got = 0;

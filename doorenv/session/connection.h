@@ -3,6 +3,7 @@
 // the screen operations, read by the key operations.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -37,8 +38,11 @@ void SendWire(DoorContext& door, std::string_view wire);
 // The next key from the caller. Waiting, it watches the carrier, the
 // caller's time, keyboard inactivity and the signals (see WatchVerdict),
 // and ends the session when one of them says so. Without waiting it returns
-// nothing when no key is there.
-std::optional<std::uint8_t> NextKey(DoorContext& door, bool wait);
+// nothing when no key is there. While it waits with no key in hand,
+// `idle` is called before each look at the line (at least four times a
+// second), so other work shares the wait's one poll.
+std::optional<std::uint8_t> NextKey(DoorContext& door, bool wait,
+                                    const std::function<void()>& idle = {});
 
 // Puts the terminal back as it was; safe to call more than once.
 void CloseConnection(DoorContext& door);

@@ -112,6 +112,22 @@ TEST_F(Connection, AKeyRestartsTheInactivityCount) {
   EXPECT_EQ(WatchVerdict(door_, InputState::kOpen), kInactivity);
 }
 
+TEST_F(Connection, AWaitDoesTheIdleWorkBetweenLooksAndKeepsTheKeys) {
+  // The work types the keys itself: they are read after it, none lost.
+  int calls = 0;
+  const std::function<void()> idle = [&] {
+    if (++calls == 3) {
+      ASSERT_EQ(::write(input_.writer(), "ab", 2), 2);
+    }
+  };
+  EXPECT_EQ(NextKey(door_, true, idle), 'a');
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(NextKey(door_, true, idle), 'b');
+  EXPECT_EQ(calls, 3) << "a key in hand is not waited for";
+  EXPECT_EQ(NextKey(door_, false, idle), std::nullopt);
+  EXPECT_EQ(calls, 3) << "a look without waiting does no idle work";
+}
+
 TEST_F(Connection, SendsLineFeedsAsCrLfAndDoublesIacOnTelnet) {
   Send(door_, "a\nb\xff");
   EXPECT_EQ(output_.Drain(), "a\r\nb\xff");

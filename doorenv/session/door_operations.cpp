@@ -80,11 +80,18 @@ void PrintText(std::string_view text) {
 }
 
 std::string InputString(std::size_t maxLength, std::uint8_t lowest, std::uint8_t highest) {
+  return InputString(maxLength, lowest, highest, {});
+}
+
+std::string InputString(std::size_t maxLength, std::uint8_t lowest, std::uint8_t highest,
+                        const WhileTyping& whileTyping) {
   StartSession();
   DoorContext& door = Door();
   std::string held;
+  std::function<void()> idle;
+  if (whileTyping) idle = [&] { whileTyping(held.size()); };
   while (true) {
-    const std::uint8_t key = *NextKey(door, true);
+    const std::uint8_t key = *NextKey(door, true, idle);
     if (key == '\r') break;
     if (key == '\b') {
       if (!held.empty()) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -29,6 +30,15 @@ void PrintText(std::string_view text);
 // while fewer than maxLength are held, backspace removes the last one, every
 // other key is ignored. Enter echoes "\n\r".
 std::string InputString(std::size_t maxLength, std::uint8_t lowest, std::uint8_t highest);
+
+// Told, while InputString waits for the next key, how many keys it holds
+// (so the cursor can be put back after them); never after Enter.
+using WhileTyping = std::function<void(std::size_t held)>;
+
+// InputString with work of the program's own done while it waits; the
+// work may draw elsewhere if it puts cursor and colour back.
+std::string InputString(std::size_t maxLength, std::uint8_t lowest, std::uint8_t highest,
+                        const WhileTyping& whileTyping);
 
 // Waits for a key (wait set) or returns 0 when none is there.
 std::uint8_t GetKey(bool wait);
