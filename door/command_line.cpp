@@ -23,7 +23,8 @@ std::optional<int> NodeNumber(std::string_view text) {
 }  // namespace
 
 const char kOptionsUsage[] =
-    "Usage: lkp [--node N] [--dropfile PATH] [--connect [HOST:]PORT] <config.fil>\n";
+    "Usage: lkp [--node N] [--dropfile PATH] [--connect [HOST:]PORT] <config.fil>\n"
+    "       lkp --who [--json] <config.fil>\n";
 
 ParsedCommandLine ParseDoorCommandLine(std::span<const std::string_view> words) {
   DoorOptions options;
@@ -35,6 +36,10 @@ ParsedCommandLine ParseDoorCommandLine(std::span<const std::string_view> words) 
       break;
     }
     if (!word.starts_with("--")) break;
+    if (word == "--who" || word == "--json") {
+      (word == "--who" ? options.who : options.json) = true;
+      continue;
+    }
     std::string_view name = word;
     std::optional<std::string_view> value;
     if (const std::size_t equals = word.find('='); equals != std::string_view::npos) {
@@ -67,6 +72,11 @@ ParsedCommandLine ParseDoorCommandLine(std::span<const std::string_view> words) 
       }
       options.connect = *value;
     }
+  }
+  if (options.json && !options.who) return OptionError{"--json goes with --who"};
+  // The rows are printed without a caller: there is no session to start.
+  if (options.who && (options.node || !options.dropFile.empty() || !options.connect.empty())) {
+    return OptionError{"--who takes no --node, --dropfile or --connect"};
   }
   if (i < words.size()) options.configFile = std::string(words[i]);
   return options;

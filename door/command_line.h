@@ -3,6 +3,7 @@
 // configuration file.
 //
 //   lkp [--node N] [--dropfile PATH] [--connect [HOST:]PORT] [--] CONFIG
+//   lkp --who [--json] [--] CONFIG
 //
 // Without options the door reads its command line as it always has; words
 // after the configuration file are not looked at.
@@ -22,6 +23,8 @@ struct DoorOptions {
   std::string dropFile;                   // --dropfile: the drop file, in place of the search
   std::string connect;                    // --connect: where the caller's line is
   std::optional<std::string> configFile;  // nothing: the usage refusal
+  bool who = false;                       // --who: the rows, printed, and no session
+  bool json = false;                      // --json: with --who, as JSON
 };
 
 // A mistake in the options, said in one line (without a line end).

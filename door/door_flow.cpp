@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "bbsdata/system_locator.h"
+#include "door/board_files.h"
 #include "door/command_line.h"
 #include "door/control_files.h"
 #include "door/dos_node_source.h"
-#include "door/host_setting.h"
-#include "door/host_source.h"
 #include "door/live_screen.h"
 #include "door/node_source.h"
 #include "door/screen_layout.h"
@@ -168,35 +167,13 @@ int RunDoor(int argc, char** argv) {
                        "   Where <config.fil> is your LKP control file.\n");
     return kRefused;
   }
-  // With LKHOST.CFG the host's own records stand in for the DOS board
-  // files, and none of those is needed.
-  std::unique_ptr<NodeSource> hostSource;
-  std::optional<NodeDirTable> nodeDirs;
-  std::optional<ActivityTable> activities;
-  const HostSettingRead host = LoadHostSetting();
-  if (const auto* refusal = std::get_if<HostSettingError>(&host)) {
+  auto loaded = LoadBoardFiles();
+  if (const auto* refusal = std::get_if<BoardFilesError>(&loaded)) {
     PrintBeforeSession("Error!\n", refusal->message.c_str());
     return kRefused;
   }
-  if (const auto* setting = std::get_if<HostSetting>(&host)) {
-    std::string error;
-    hostSource = OpenHostSource(*setting, error);
-    if (!hostSource) {
-      PrintBeforeSession("Error!\n", (error + "\n").c_str());
-      return kRefused;
-    }
-  } else {
-    nodeDirs = LoadNodeDirTable();
-    if (!nodeDirs) {
-      PrintBeforeSession("Error!\n", "You must have a LKNODES.CFG in your current directory!\n");
-      return kRefused;
-    }
-    activities = LoadActivityTable();
-    if (!activities) {
-      PrintBeforeSession("Error!\n", "You must have a LKACTION.CFG in your current directory!\n");
-      return kRefused;
-    }
-  }
+  BoardFiles& board = std::get<BoardFiles>(loaded);
+  std::unique_ptr<NodeSource>& hostSource = board.hostSource;
 
   doorenv::DoorContext& session = doorenv::Door();
   session.ConfigReader = doorenv::ReadDoorConfig;
@@ -214,7 +191,7 @@ int RunDoor(int argc, char** argv) {
   std::unique_ptr<NodeSource> dosSource;
   if (!hostSource) {
     bbsdata::ReadSystemLocator(locator, session.BBSDir);
-    dosSource = std::make_unique<DosNodeSource>(*nodeDirs, *activities, locator);
+    dosSource = std::make_unique<DosNodeSource>(*board.nodeDirs, *board.activities, locator);
   }
   NodeSource& source = hostSource ? *hostSource : *dosSource;
   source.SetCaller(SessionCaller(session));

@@ -35,6 +35,13 @@ class DosNodeSource : public NodeSource {
   std::optional<std::string> RefusePage(int) override { return std::nullopt; }
   PageOutcome DeliverPage(int node, std::string_view message) override;
 
+  // The store of what is remembered of the logs, in place of the one the
+  // session's configuration file gives (nothing: none).
+  void UseScanState(std::optional<ScanStateStore> store) {
+    store_ = std::move(store);
+    storeLooked_ = true;
+  }
+
  private:
   // Every node reads and writes its pages in the first node's directory.
   std::string_view SharedDir() const { return nodeDirs_[0]; }

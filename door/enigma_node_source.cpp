@@ -70,11 +70,21 @@ std::string EnigmaNodeSource::StatusLine(int node) {
 }
 
 std::vector<std::string> EnigmaNodeSource::StatusLines(int count) {
+  std::vector<std::string> rows;
+  for (StatedRow& row : StatedRows(count)) rows.push_back(std::move(row.line));
+  return rows;
+}
+
+std::vector<StatedRow> EnigmaNodeSource::StatedRows(int count) {
   // One reading for the whole screen.
   const auto status = Current();
-  std::vector<std::string> rows;
+  std::vector<StatedRow> rows;
   for (int node = 1; node <= count; ++node) {
-    rows.push_back(EnigmaRow(status ? status->Node(node) : nullptr));
+    const EnigmaNode* line = status ? status->Node(node) : nullptr;
+    const char* state = line == nullptr || !line->visible ? "waiting"
+                        : line->authenticated             ? "online"
+                                                          : "logon";  // not logged on yet
+    rows.push_back({state, EnigmaRow(line)});
   }
   return rows;
 }

@@ -25,6 +25,7 @@ class EnigmaNodeSource : public NodeSource {
   std::optional<std::string> TakePendingPage() override { return std::nullopt; }
   std::string StatusLine(int node) override;
   std::vector<std::string> StatusLines(int count) override;
+  std::vector<StatedRow> StatedRows(int count) override;
   // One reading too; a status file there but unreadable or damaged this
   // time is rows not read.
   std::optional<std::vector<std::optional<std::string>>> RefreshedStatusLines(int count) override;

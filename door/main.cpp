@@ -1,8 +1,12 @@
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "door/command_line.h"
 #include "door/door_flow.h"
+#include "door/who/run_who.h"
 
 // --help and --version are answered before anything else, so neither is
 // ever taken for a configuration file's name.
@@ -18,6 +22,8 @@ int main(int argc, char** argv) {
           "   --dropfile PATH     the drop file to read, instead of searching for one\n"
           "   --connect PORT      connect to PORT on 127.0.0.1 (or HOST:PORT) and take that\n"
           "                       connection as the caller's line\n"
+          "   --who               print each node's row, without a caller, and exit\n"
+          "   --json              with --who: as JSON, for a web page\n"
           "   lkp --version prints the version; lkpcheck <config.fil> checks a set-up.\n",
           stdout);
       return 0;
@@ -26,6 +32,12 @@ int main(int argc, char** argv) {
       std::fputs("lkp (Lookabout) " LKP_VERSION "\n", stdout);
       return 0;
     }
+  }
+  // --who reads the board without a caller: no session is started.
+  const std::vector<std::string_view> words(argv + std::min(argc, 1), argv + argc);
+  const door::ParsedCommandLine parsed = door::ParseDoorCommandLine(words);
+  if (const auto* options = std::get_if<door::DoorOptions>(&parsed)) {
+    if (options->who) return who::RunWho(*options);
   }
   return door::RunDoor(argc, argv);
 }

@@ -22,6 +22,14 @@ struct Caller {
   int userNumber = 0;
 };
 
+// A node's row with its state in one short word, for lkp --who: "online",
+// "waiting" (hidden nodes too), "unknown" (its record or log could not be
+// read) or a host's own state ("logon", "offline", ...; see lkp(1)).
+struct StatedRow {
+  std::string state;
+  std::string line;  // as StatusLine gives it
+};
+
 // What became of a page.
 struct PageOutcome {
   bool delivered = false;
@@ -32,7 +40,8 @@ class NodeSource {
  public:
   virtual ~NodeSource() = default;
 
-  // The caller, once the session knows them; before any other call.
+  // The caller, once the session knows them; before the pages are looked
+  // at or sent. The rows need no caller: lkp --who reads them with none.
   virtual void SetCaller(const Caller& caller) = 0;
 
   // The board's node count: rows shown (at most eight) and page targets.
@@ -58,6 +67,10 @@ class NodeSource {
     if (SessionEnding()) rows.clear();
     return rows;
   }
+
+  // The rows of nodes 1 to count with their states; by default the state
+  // is told from the row itself.
+  virtual std::vector<StatedRow> StatedRows(int count);
 
   // Node n's row; nothing when its record could not be read this time.
   virtual std::optional<std::string> ReadStatusLine(int node) { return StatusLine(node); }

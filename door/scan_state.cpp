@@ -63,6 +63,7 @@ std::optional<ScanRecord> ScanStateStore::Load(std::string_view logPath) const {
 }
 
 bool ScanStateStore::Save(std::string_view logPath, const ScanRecord& record) const {
+  if (readOnly_) return false;
   return platform::WriteOwnFile(dir_, RecordName(logPath), EncodeScanRecord(record));
 }
 

@@ -34,6 +34,14 @@ class ScanStateStore {
 
   const std::string& Dir() const { return dir_; }
 
+  // The same store, read and never written: its Save does nothing (for
+  // lkp --who, which writes nothing anywhere).
+  ScanStateStore ReadOnly() const {
+    ScanStateStore store = *this;
+    store.readOnly_ = true;
+    return store;
+  }
+
   // The record's file name for the log (DOS-style path).
   std::string RecordName(std::string_view logPath) const;
   // Nothing when there is none or it is not a whole record of this user's.
@@ -44,6 +52,7 @@ class ScanStateStore {
   explicit ScanStateStore(std::string dir) : dir_(std::move(dir)) {}
   std::string dir_;
   std::string machine_;
+  bool readOnly_ = false;
 };
 
 }  // namespace door

@@ -66,6 +66,54 @@ std::string SynchronetNodeSource::ShownName(const SbbsNodeRecord& record) const 
   return bbsdata::SbbsUserName(board_.dataDir, record.UserOn(), SessionEnding);
 }
 
+namespace {
+
+// The states --who names, in the short words lkp(1) lists.
+std::string_view SynchronetStateWord(SbbsNodeStatus status) {
+  switch (status) {
+    case SbbsNodeStatus::kWaiting:
+    case SbbsNodeStatus::kQuiet:  // hidden from callers who are not sysops
+      return "waiting";
+    case SbbsNodeStatus::kInUse:
+      return "online";
+    case SbbsNodeStatus::kLogon:
+      return "logon";
+    case SbbsNodeStatus::kNewUser:
+      return "newuser";
+    case SbbsNodeStatus::kOffline:
+      return "offline";
+    case SbbsNodeStatus::kNetting:
+      return "networking";
+    case SbbsNodeStatus::kEventWaiting:
+    case SbbsNodeStatus::kEventRunning:
+    case SbbsNodeStatus::kEventLimbo:
+      return "event";
+    case SbbsNodeStatus::kLogout:
+      return "logout";
+  }
+  return "unknown";
+}
+
+}  // namespace
+
+std::optional<StatedRow> SynchronetNodeSource::Row(int node) {
+  const auto record = Record(node);
+  if (!record) return std::nullopt;
+  const std::string state(SynchronetStateWord(record->Status()));
+  switch (record->Status()) {
+    case SbbsNodeStatus::kWaiting:
+    case SbbsNodeStatus::kQuiet:
+      return StatedRow{state, std::string(kWaitingForCall)};
+    case SbbsNodeStatus::kInUse:
+      return StatedRow{state, CallerStatusLine(SbbsStripControl(ShownName(*record)),
+                                               SbbsStripControl(bbsdata::SbbsNodeActivity(
+                                                   board_, texts_, *record, node, SessionEnding)))};
+    default:
+      return StatedRow{state, CallerStatusLine({}, SbbsStripControl(bbsdata::SbbsNodeStatusText(
+                                                       texts_, *record, ShownName(*record))))};
+  }
+}
+
 std::string SynchronetNodeSource::StatusLine(int node) {
   // A record that could not be read whole says nothing rather than
   // something wrong.
@@ -73,20 +121,18 @@ std::string SynchronetNodeSource::StatusLine(int node) {
 }
 
 std::optional<std::string> SynchronetNodeSource::ReadStatusLine(int node) {
-  const auto record = Record(node);
-  if (!record) return std::nullopt;
-  switch (record->Status()) {
-    case SbbsNodeStatus::kWaiting:
-    case SbbsNodeStatus::kQuiet:  // hidden from callers who are not sysops
-      return std::string(kWaitingForCall);
-    case SbbsNodeStatus::kInUse:
-      return CallerStatusLine(SbbsStripControl(ShownName(*record)),
-                              SbbsStripControl(bbsdata::SbbsNodeActivity(board_, texts_, *record,
-                                                                         node, SessionEnding)));
-    default:
-      return CallerStatusLine(
-          {}, SbbsStripControl(bbsdata::SbbsNodeStatusText(texts_, *record, ShownName(*record))));
+  auto row = Row(node);
+  if (!row) return std::nullopt;
+  return std::move(row->line);
+}
+
+std::vector<StatedRow> SynchronetNodeSource::StatedRows(int count) {
+  std::vector<StatedRow> rows;
+  for (int node = 1; node <= count; ++node) {
+    auto row = Row(node);
+    rows.push_back(row ? std::move(*row) : StatedRow{"unknown", CallerStatusLine({}, {})});
   }
+  return rows;
 }
 
 std::string SynchronetNodeSource::NotInUse(int node) const {

@@ -25,6 +25,7 @@ class SynchronetNodeSource : public NodeSource {
   std::string SystemName() const override { return board_.name; }
   std::optional<std::string> TakePendingPage() override { return std::nullopt; }
   std::string StatusLine(int node) override;
+  std::vector<StatedRow> StatedRows(int count) override;
   std::optional<std::string> ReadStatusLine(int node) override;
   std::optional<std::string> RefusePage(int node) override;
   PageOutcome DeliverPage(int node, std::string_view message) override;
@@ -38,6 +39,9 @@ class SynchronetNodeSource : public NodeSource {
       : board_(std::move(board)), texts_(std::move(texts)) {}
 
   std::optional<bbsdata::SbbsNodeRecord> Record(int node) const;
+  // The row with its state from one reading; nothing when the record could
+  // not be read.
+  std::optional<StatedRow> Row(int node);
   // The name a caller who is not a sysop sees for the node's user.
   std::string ShownName(const bbsdata::SbbsNodeRecord& record) const;
   std::string SenderName() const;

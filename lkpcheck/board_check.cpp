@@ -150,7 +150,7 @@ void CheckNodes(Report& report, const door::NodeDirTable& nodes,
                            : "nodes " + std::to_string(first) + " to " + std::to_string(last)) +
             ": no row (NodeCount " + std::to_string(locator.NodeCount) + ")";
   }
-  report.Info(rows);
+  report.Info(rows + std::string(kWhoRows));
   for (int k = 1; k <= static_cast<int>(door::kNodeDirCount); ++k) {
     const std::string dir(nodes[k - 1].View());
     const std::string node = "node " + std::to_string(k);

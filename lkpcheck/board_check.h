@@ -18,6 +18,11 @@ void CheckSystemFiles(Report& report, std::string_view bbsDir, bbsdata::SystemLo
 // MWORK\USERS.DAT below the main directory.
 void CheckUserFile(Report& report, std::string_view mainDir);
 
+// Ends the report's line of the rows shown: where every node's row is had
+// without a caller.
+constexpr std::string_view kWhoRows =
+    "; every node's row without a caller: lkp --who [--json] <config.fil>";
+
 // Each node directory, its callers log and the row the door would show.
 void CheckNodes(Report& report, const door::NodeDirTable& nodes,
                 const door::ActivityTable& activities, const bbsdata::SystemLocator& locator);

@@ -29,6 +29,7 @@
 #include "door/host_setting.h"
 #include "door/host_source.h"
 #include "door/screen_layout.h"
+#include "lkpcheck/board_check.h"
 #include "lkpcheck/run_as.h"
 #include "platform/dos_path.h"
 #include "platform/environment.h"
@@ -510,7 +511,7 @@ HostNodes CheckHost(Report& report, const doorenv::DoorContext& door) {
   }
   source->SetCaller({door.Node, door.UserName.Str(), door.Alias.Str(), door.UserNumber});
   report.Info("rows shown: nodes 1 to " +
-              std::to_string(door::ShownNodeCount(source->NodeCount())));
+              std::to_string(door::ShownNodeCount(source->NodeCount())) + std::string(kWhoRows));
   nodes.nodeCount = source->NodeCount();
   CheckSettledNode(report, door, source->NodeCount());
   switch (setting->kind) {

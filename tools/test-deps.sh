@@ -12,9 +12,10 @@ set -eu
 # hand; ripgrep is for `make bench`; util-linux's flock for the telnet door
 # server of examples/telnet; fp-compiler (Free Pascal) checks the Mystic
 # record tables against the host's own record layout; nodejs runs the
-# ENiGMA½ module's tests.
+# ENiGMA½ module's tests; chromium loads the who's-online web page in its
+# test.
 build_packages="cmake make g++ pkg-config libvectorscan-dev"
-packages="$build_packages libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyte clang libclang-rt-14-dev faketime libfaketime ripgrep util-linux fp-compiler nodejs"
+packages="$build_packages libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyte clang libclang-rt-14-dev faketime libfaketime ripgrep util-linux fp-compiler nodejs chromium"
 purpose="build and test Lookabout"
 if [ "${1:-}" = "--build" ]; then
   packages=$build_packages

@@ -9,7 +9,8 @@ from lkp_harness import REPO, DoorTestCase, lkpcheck_argv, HEADING, dos_lines
 
 SEARCHED = "Searched Board"
 NAMED = "Named Board"
-USAGE_LINE = b"Usage: lkp [--node N] [--dropfile PATH] [--connect [HOST:]PORT] <config.fil>\n"
+USAGE_LINE = (b"Usage: lkp [--node N] [--dropfile PATH] [--connect [HOST:]PORT] <config.fil>\n"
+              b"       lkp --who [--json] <config.fil>\n")
 
 
 def dorinfo(system, caller="JANE"):

@@ -69,7 +69,8 @@ class Findings(DoorTestCase):
         # a screen of a terminal is 25 to 50 lines.
         self.assertLessEqual(len(lines), 37, report)
         self.assertEqual([l for l in lines if "no row" in l],
-                         ["  rows shown: nodes 1 to 2; nodes 3 to 8: no row (NodeCount 2)"])
+                         ["  rows shown: nodes 1 to 2; nodes 3 to 8: no row (NodeCount 2); every "
+                          "node's row without a caller: lkp --who [--json] <config.fil>"])
         for internal in ("InfoFileKind", "ComPort", "ModemBPS", "\\"):
             self.assertNotIn(internal, report)
         # Each path once, as Linux names it.

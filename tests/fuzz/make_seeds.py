@@ -192,6 +192,11 @@ def seeds():
     yield "page_file", "lower", b"\x01Ann says: one page\r\n\r"
     yield "page_file", "ctrlz", b"\x00" + b"L" * 120 + b"\r\n\rnext\x1atail\n"
 
+    yield "who_json", "rows", (b"Test \x80BBS\0online\0" + b"Janie".ljust(22) + b"Browsing"
+                               + b"\0waiting\0Waiting for call ...\0unknown\0" + b" " * 22)
+    yield "who_json", "hostile", (b"<b>&\"\\\0online\0<script>\x1b[2J\x7f\xff</script>"
+                                  b"\0online\0\x01\x02\"quotes\"\\")
+
     sysdat2 = demo("BBS/SYSDAT2.DAT")
     sysdat1 = demo("BBS/SYSDAT1.DAT")
     yield "system_locator", "demo", bytes([len(sysdat2)]) + sysdat2 + sysdat1
