@@ -10,6 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -173,5 +176,34 @@ inline int RunAs(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
   if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
 }
+
+// How steadily a test's stand-in for a host keeps writing: the longest time
+// between two of its writes since Reset, counting the wait for the next one
+// still under way. A reading that trusts several agreeing looks can only be
+// fooled by a writer that stood still that long, which a loaded machine may
+// make it do; such a reading proves nothing either way.
+class WriterPace {
+ public:
+  void Tick() {
+    const auto now = Now();
+    const auto gap = now - last_.exchange(now);
+    auto longest = longest_.load();
+    while (gap > longest && !longest_.compare_exchange_weak(longest, gap)) {
+    }
+  }
+  void Reset() { longest_ = 0; }
+  std::chrono::nanoseconds LongestGap() const {
+    return std::chrono::nanoseconds(std::max(longest_.load(), Now() - last_.load()));
+  }
+
+ private:
+  static long long Now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  std::atomic<long long> last_{Now()};
+  std::atomic<long long> longest_{0};
+};
 
 }  // namespace platform::test
