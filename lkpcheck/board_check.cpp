@@ -24,7 +24,7 @@ std::string Size(std::uint64_t bytes) {
 }  // namespace
 
 void CheckSystemFiles(Report& report, std::string_view bbsDir, bbsdata::SystemLocator& locator) {
-  report.Section("System locator files");
+  report.Section("Locator files");
   const bool complete = bbsdata::ReadSystemLocator(locator, bbsDir);
   const std::string sysdat2 = locator.BBSPath + "SYSDAT2.DAT";
   const std::string nodeCountLost =
@@ -117,8 +117,7 @@ void CheckUserFile(Report& report, std::string_view mainDir) {
   const auto size = platform::FileSize(path);
   if (!size) {
     // Many hosts keep no such file: nothing is wrong, the door only shows less.
-    report.Info("no user file at " + Where(path) + ": rows show the callers logs' names, pages " +
-                "are signed with the drop file's alias or name");
+    report.Info("no user file at " + Where(path) + ": names from callers logs, drop file");
     return;
   }
   report.Info("USERS.DAT: " + Where(path) + ", " + Size(*size) + ", " +
@@ -137,7 +136,7 @@ void CheckUserFile(Report& report, std::string_view mainDir) {
 
 void CheckNodes(Report& report, const door::NodeDirTable& nodes,
                 const door::ActivityTable& activities, const bbsdata::SystemLocator& locator) {
-  report.Section("Nodes and callers logs");
+  report.Section("Nodes");
   const int shown = door::ShownNodeCount(locator.NodeCount);
   const door::ActivityMatcher matcher(activities);
   // The nodes above the count are said together, not one line each.

@@ -46,7 +46,7 @@ void Environment(Report& report, std::string_view asUser) {
   // What the door's user may read and write is what counts: root may do
   // anything, so a check run as root finds no permission problem.
   if (!asUser.empty()) {
-    report.Info(here + ", checked as " + CurrentUser() + ", from --as");
+    report.Info(here + ", as " + CurrentUser() + ", from --as");
   } else if (RunsAsRoot()) {
     report.Info(here);
     report.Warning("lkpcheck runs as root, who may read and write every file, so it cannot " +

@@ -174,7 +174,7 @@ int RequiredLines(std::size_t index, std::string_view path) {
 
 bool CheckInfoFile(Report& report, DoorContext& door, StartUpFacts* facts) {
   using namespace doorenv;
-  report.Section("Door information (drop) file");
+  report.Section("Drop file");
   const doorenv::NodeSource settledFrom = SettleNode(report, door);
   if (facts) facts->nodeFrom = settledFrom;
   const int settledNode = door.Node;
@@ -259,7 +259,7 @@ bool CheckInfoFile(Report& report, DoorContext& door, StartUpFacts* facts) {
 }
 
 void ReportFields(Report& report, const DoorContext& d) {
-  report.Section("The caller's session");
+  report.Section("User");
   if (d.LocalMode) {
     report.Info("a local session: the caller is the sysop, with ANSI on and " +
                 std::to_string(doorenv::kLocalSessionMinutes) + " minutes");

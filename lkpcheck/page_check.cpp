@@ -129,8 +129,7 @@ PageCount CountPages(std::string_view bytes) {
 void CheckPages(Report& report, std::string_view sharedDir, int node, std::int16_t nodeCount) {
   report.Section("Page files");
   const std::string mwork = std::string(sharedDir) + "\\MWORK";
-  const std::string kept =
-      "every node's pages are kept below node 1's directory, in " + Where(mwork);
+  const std::string kept = "every node's in " + Where(mwork);
   const std::string host = platform::HostPath(mwork);
   if (platform::TypeOf(mwork) != platform::FileType::kDirectory) {
     report.Info(kept);

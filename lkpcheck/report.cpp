@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "platform/dos_path.h"
 #include "platform/environment.h"
@@ -50,32 +51,49 @@ Utf8Char Utf8At(std::string_view bytes) {
 }  // namespace
 
 void Report::Section(std::string_view title) {
-  // One line a section, so a healthy board's report fits one screen.
-  body_.append(title);
-  body_ += ":\n";
+  EndSection();
+  title_ = std::string(title) + ":";
+}
+
+void Report::EndSection() {
+  if (title_.empty()) return;
+  body_ += title_ + "\n";
+  title_.clear();
 }
 
 void Report::Info(std::string_view text) {
-  body_ += "  ";
+  // A section's title starts its first line, so a healthy board's report
+  // fits one screen; a problem keeps its own line, as the summary shows it.
+  if (!title_.empty()) {
+    body_ += title_ + " ";
+    title_.clear();
+  } else {
+    body_ += "  ";
+  }
   body_.append(text);
   body_ += '\n';
 }
 
+void Report::Problem(std::string text) {
+  EndSection();
+  problems_.push_back(std::move(text));
+  body_ += "  " + problems_.back() + "\n";
+}
+
 void Report::Warning(std::string_view text) {
   ++warnings_;
-  problems_.push_back(std::string(kWarning) + std::string(text));
-  Info(problems_.back());
+  Problem(std::string(kWarning) + std::string(text));
 }
 
 void Report::Error(std::string_view text) {
   ++errors_;
-  problems_.push_back(std::string(kError) + std::string(text));
-  Info(problems_.back());
+  Problem(std::string(kError) + std::string(text));
 }
 
 std::string Report::Text() const {
   std::string text = body_;
-  text += "\nSummary\n-------\n";
+  if (!title_.empty()) text += title_ + "\n";
+  text += "Summary\n";
   text += errors_ > 0 ? "  The door would not start." : "  The door would start.";
   if (problems_.empty()) {
     text += " No problems found.\n";

@@ -24,7 +24,11 @@ class Report {
   std::string Text() const;
 
  private:
+  void EndSection();
+  void Problem(std::string text);
+
   std::string body_;
+  std::string title_;  // the section whose first line is still to come
   std::vector<std::string> problems_;
   int warnings_ = 0;
   int errors_ = 0;

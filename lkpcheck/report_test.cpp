@@ -30,6 +30,42 @@ TEST(ReportTest, CleanReport) {
   EXPECT_NE(report.Text().find("The door would start. No problems found."), std::string::npos);
 }
 
+TEST(ReportTest, TitleStartsItsSectionsFirstLineProblemsKeepTheirOwn) {
+  struct Case {
+    const char* name;
+    void (*fill)(Report&);
+    std::string body;
+  } const cases[] = {
+      {"info first",
+       [](Report& r) {
+         r.Section("One");
+         r.Info("a");
+         r.Info("b");
+       },
+       "One: a\n  b\n"},
+      {"problem first",
+       [](Report& r) {
+         r.Section("One");
+         r.Warning("w");
+         r.Info("a");
+       },
+       "One:\n  WARNING: w\n  a\n"},
+      {"empty sections",
+       [](Report& r) {
+         r.Section("One");
+         r.Section("Two");
+       },
+       "One:\nTwo:\n"},
+  };
+  for (const auto& c : cases) {
+    Report report;
+    c.fill(report);
+    const std::string text = report.Text();
+    EXPECT_EQ(text.substr(0, text.find("Summary\n")), c.body) << c.name;
+    EXPECT_NE(text.find("\nSummary\n"), std::string::npos) << c.name;
+  }
+}
+
 TEST(ReportTest, QuotedShowsControlBytes) {
   EXPECT_EQ(Quoted("a\x1b[2Jb\x7f"), "\"a\\x1B[2Jb\\x7F\"");
   EXPECT_EQ(Quoted(""), "\"\"");

@@ -27,8 +27,8 @@ void CheckScanState(Report& report, std::string_view configFile, const door::Nod
   }
   const auto store = door::ScanStateStore::ForDoor(configFile, false);
   if (!store) {
-    report.Info("remembered scans: none yet; the door's first start keeps them in " + beside +
-                " (or " + door::ScanStateStore::InUserCache() + " when that cannot be made)");
+    report.Info("remembered scans: none yet; to be kept in " + beside + " (else " +
+                door::ScanStateStore::InUserCache() + ")");
     return;
   }
   report.Info("remembered scans: kept in " + store->Dir() + " (one record per log and machine)");
