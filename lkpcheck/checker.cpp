@@ -42,29 +42,30 @@ namespace {
 
 void Environment(Report& report, std::string_view asUser) {
   report.Section("Environment");
+  std::string unset;
+  for (const char* name : {"TASK", "RA", "QUICK", "PCB", "BBS"}) {
+    if (!platform::GetEnv(name)) unset += (unset.empty() ? "" : ", ") + std::string(name);
+  }
+  // The unset names share the first line: a healthy report fits one screen.
   const std::string here = "current directory: " + platform::CurrentDirectory();
+  const std::string notSet = unset.empty() ? "" : "; not set: " + unset;
   // What the door's user may read and write is what counts: root may do
   // anything, so a check run as root finds no permission problem.
   if (!asUser.empty()) {
-    report.Info(here + ", as " + CurrentUser() + ", from --as");
+    report.Info(here + ", as " + CurrentUser() + ", from --as" + notSet);
   } else if (RunsAsRoot()) {
-    report.Info(here);
+    report.Info(here + notSet);
     report.Warning("lkpcheck runs as root, who may read and write every file, so it cannot " +
                    std::string("tell what the door's own user may not; run it as that user, ") +
                    "or as root with --as USER");
   } else {
     report.Info(here + ", checked as " + CurrentUser() +
-                ": run it as the user the board runs the door as (as root: --as USER)");
+                ": run it as the user the board runs the door as (as root: --as USER)" + notSet);
   }
-  std::string unset;
   for (const char* name : {"TASK", "RA", "QUICK", "PCB", "BBS"}) {
-    if (const auto value = platform::GetEnv(name)) {
+    if (const auto value = platform::GetEnv(name))
       report.Info(std::string(name) + ": " + Quoted(*value));
-    } else {
-      unset += (unset.empty() ? "" : ", ") + std::string(name);
-    }
   }
-  if (!unset.empty()) report.Info("not set: " + unset);
   for (char drive = 'A'; drive <= 'Z'; ++drive) {
     const std::string name = std::string("DOSDRIVE_") + drive;
     if (auto value = platform::GetEnv(name.c_str())) {

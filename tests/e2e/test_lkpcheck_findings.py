@@ -65,11 +65,11 @@ class Findings(DoorTestCase):
         status, report, problems = self.check(board)
         self.assertEqual((status, problems), (0, []), report)
         lines = report.splitlines()
-        # Rows on an 80-column terminal, a long line wrapping: measured at 27
-        # lines, 36 rows (lines over 80 columns are those naming paths).
+        # Rows on an 80-column terminal, a long line wrapping: measured at 26
+        # lines, 35 rows (lines over 80 columns are those naming paths).
         rows = sum(max(1, -(-len(line) // 80)) for line in lines)
-        self.assertLessEqual(len(lines), 27, report)
-        self.assertLessEqual(rows, 36, report)
+        self.assertLessEqual(len(lines), 26, report)
+        self.assertLessEqual(rows, 35, report)
         self.assertEqual([l for l in lines if "no row" in l],
                          ["Nodes: rows shown: nodes 1 to 2; nodes 3 to 8: no row (NodeCount 2); "
                           "every node's row without a caller: lkp --who [--json] <config.fil>"])
