@@ -63,8 +63,9 @@ void Environment(Report& report, std::string_view asUser) {
                 ": run it as the user the board runs the door as (as root: --as USER)" + notSet);
   }
   for (const char* name : {"TASK", "RA", "QUICK", "PCB", "BBS"}) {
-    if (const auto value = platform::GetEnv(name))
+    if (const auto value = platform::GetEnv(name)) {
       report.Info(std::string(name) + ": " + Quoted(*value));
+    }
   }
   for (char drive = 'A'; drive <= 'Z'; ++drive) {
     const std::string name = std::string("DOSDRIVE_") + drive;
