@@ -38,7 +38,7 @@ void CheckExitInfo(Report& report, doorenv::DoorContext& door) {
   WarnOddDropFile(report, *path);
   const auto size = platform::FileSize(*path);
   if (!size) {
-    report.Info("EXITINFO.BBS: not found at " + Where(*path) + " (drop file alone)");
+    report.Info("EXITINFO.BBS: none at " + Where(*path) + "; drop file only");
     return;
   }
   report.Info("EXITINFO.BBS: found at " + Where(*path) + ", " + std::to_string(*size) + " bytes");

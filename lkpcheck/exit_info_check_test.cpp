@@ -20,7 +20,7 @@ TEST(ExitInfoCheckTest, KindBySizeAndNothingWritten) {
     const char* said;
     int warnings;
   } const cases[] = {
-      {"no file", 0, "not found at", 0},
+      {"no file", 0, "none at", 0},
       {"too short for a record", 100, "holds no record", 1},
       {"the basic record", 452, "kind 1, the basic record", 0},
       {"the large record", 2363, "kind 11", 0},

@@ -66,11 +66,11 @@ class Findings(DoorTestCase):
         self.assertEqual((status, problems), (0, []), report)
         lines = report.splitlines()
         # Rows on an 80-column terminal, a long line wrapping: measured at 26
-        # lines, 35 rows as root with --as, 36 as an ordinary user, told how
+        # lines, 34 rows as root with --as, 35 as an ordinary user, told how
         # to run it (lines over 80 columns are those naming paths).
         rows = sum(max(1, -(-len(line) // 80)) for line in lines)
         self.assertLessEqual(len(lines), 26, report)
-        self.assertLessEqual(rows, 35 if os.geteuid() == 0 else 36, report)
+        self.assertLessEqual(rows, 34 if os.geteuid() == 0 else 35, report)
         self.assertEqual([l for l in lines if "no row" in l],
                          ["Nodes: rows shown: nodes 1 to 2; nodes 3 to 8: no row (NodeCount 2); "
                           "every node's row without a caller: lkp --who [--json] <config.fil>"])
