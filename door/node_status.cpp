@@ -62,23 +62,24 @@ std::optional<CallerFindings> ReadNodeLog(std::string_view nodeDir, const Activi
   return findings;
 }
 
-std::string DescribeScanRecord(std::string_view nodeDir, const ActivityMatcher& matcher,
-                               const ScanStateStore& store) {
+ScanRecordFinding DescribeScanRecord(std::string_view nodeDir, const ActivityMatcher& matcher,
+                                     const ScanStateStore& store) {
   const std::string path = CallersLogPath(nodeDir);
   const std::string name = store.RecordName(path);
   const auto record = store.Load(path);
-  if (!record) return "no record (" + name + "): the next start scans the whole log";
+  if (!record) return {false, "no record (" + name + "): the next start scans the whole log"};
   const auto log = OpenLog(path);
   const auto id = log ? platform::IdOf(*log) : std::nullopt;
-  if (!id) return "record " + name + ", but the log cannot be opened";
+  if (!id) return {false, "record " + name + ", but the log cannot be opened"};
   if (const auto mismatch = RecordMismatch(*log, {id->device, id->inode}, matcher, *record)) {
-    return "record " + name + " does not match (" + *mismatch +
-           "): the next start scans the whole log";
+    return {false, "record " + name + " does not match (" + *mismatch +
+                       "): the next start scans the whole log"};
   }
   const std::int64_t age = std::time(nullptr) - record->fullScanAt;
-  return "record " + name + " matches the first " + std::to_string(record->offset) +
-         " bytes; last scan from the start " + std::to_string(age / 60) + " minutes ago" +
-         (age >= kFullScanEverySeconds || age < 0 ? " (the next start scans the whole log)" : "");
+  const bool due = age >= kFullScanEverySeconds || age < 0;
+  return {!due, "record " + name + " matches the first " + std::to_string(record->offset) +
+                    " bytes; last scan from the start " + std::to_string(age / 60) +
+                    " minutes ago" + (due ? " (the next start scans the whole log)" : "")};
 }
 
 std::string NodeStatusLine(const std::optional<CallerFindings>& findings,

@@ -36,8 +36,12 @@ std::string CallersLogPath(std::string_view nodeDir);
 
 // What the store remembers of the node's log, for a report: whether its
 // record fits the log and how far it reaches, or why not.
-std::string DescribeScanRecord(std::string_view nodeDir, const ActivityMatcher& matcher,
-                               const ScanStateStore& store);
+struct ScanRecordFinding {
+  bool current = false;  // it fits, and the next start reads only what was added
+  std::string text;
+};
+ScanRecordFinding DescribeScanRecord(std::string_view nodeDir, const ActivityMatcher& matcher,
+                                     const ScanStateStore& store);
 
 // The second half: the row for what the log said, with the alias found for
 // the caller's name, if any.

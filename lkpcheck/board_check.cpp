@@ -52,7 +52,10 @@ void CheckSystemFiles(Report& report, std::string_view bbsDir, bbsdata::SystemLo
     }
     return;
   }
-  std::string sysdat2Line = "SYSDAT2.DAT: " + Where(sysdat2) + ", " + Size(*size2);
+  // BBSDir, named with the configuration, is where it was found; its size
+  // is said where it is wrong.
+  std::string sysdat2Line =
+      std::string("SYSDAT2.DAT") + (bbsDir.empty() ? " in the current directory" : "");
   if (*size2 < bbsdata::kMainDirBytes) {
     report.Info(sysdat2Line);
     report.Warning("SYSDAT2.DAT is " + Size(*size2) + " long, not " +
@@ -61,7 +64,7 @@ void CheckSystemFiles(Report& report, std::string_view bbsDir, bbsdata::SystemLo
     return;
   }
   const std::string mainDir(locator.MainDir());
-  report.Info(sysdat2Line + ", main directory " + Quoted(mainDir));
+  report.Info(sysdat2Line + ": main directory " + Quoted(mainDir));
   if (mainDir.size() == bbsdata::kMainDirBytes) {
     report.Warning("SYSDAT2.DAT holds no NUL byte: the door takes all " +
                    std::to_string(bbsdata::kMainDirBytes) + " bytes as the main directory; let " +
@@ -87,7 +90,7 @@ void CheckSystemFiles(Report& report, std::string_view bbsDir, bbsdata::SystemLo
     }
     return;
   }
-  const std::string sysdat1Line = "SYSDAT1.DAT: " + Where(sysdat1) + ", " + Size(*size1);
+  const std::string sysdat1Line = "SYSDAT1.DAT in the main directory";
   if (!complete && *size1 < bbsdata::kSystemRecordBytes) {
     report.Warning("SYSDAT1.DAT is " + Size(*size1) + " long, not " +
                    std::to_string(bbsdata::kSystemRecordBytes) +
@@ -96,7 +99,7 @@ void CheckSystemFiles(Report& report, std::string_view bbsDir, bbsdata::SystemLo
                         : std::string(": the node count is still read")) +
                    "; let the board's configuration program write it again");
   }
-  report.Info(sysdat1Line + ", NodeCount: " + std::to_string(locator.NodeCount));
+  report.Info(sysdat1Line + ": NodeCount: " + std::to_string(locator.NodeCount));
   if (locator.NodeCount < 1 && *size1 > bbsdata::kNodeCountOffset + 1) {
     report.Warning("SYSDAT1.DAT gives " + std::to_string(locator.NodeCount) + " nodes: only " +
                    "node 1's row is shown and no node can be paged; set the number of nodes in " +
@@ -117,10 +120,10 @@ void CheckUserFile(Report& report, std::string_view mainDir) {
   const auto size = platform::FileSize(path);
   if (!size) {
     // Many hosts keep no such file: nothing is wrong, the door only shows less.
-    report.Info("no user file at " + Where(path) + ": names from callers logs, drop file");
+    report.Info("no MWORK/USERS.DAT in the main directory: names from callers logs, drop file");
     return;
   }
-  report.Info("USERS.DAT: " + Where(path) + ", " + Size(*size) + ", " +
+  report.Info("MWORK/USERS.DAT in the main directory, " + Size(*size) + ", " +
               std::to_string(*size / bbsdata::kUserRecordBytes) +
               (*size / bbsdata::kUserRecordBytes == 1 ? " record" : " records"));
   if (!platform::File::Open(path, platform::Access::kRead, platform::Share::kDenyNone)) {
@@ -180,9 +183,12 @@ void CheckNodes(Report& report, const door::NodeDirTable& nodes,
     const std::string log = dir + "\\NWORK\\CALLERS.LOG";
     const auto size = platform::FileSize(log);
     const std::string row = door::BuildNodeStatus(dir, matcher, locator.MainDir());
-    report.Info(node + ": " + Where(dir) + ", callers log " +
-                (size ? Size(*size) : "not found (normal until the node's first caller)") +
-                ", row: " + Quoted(row));
+    // The row says what the log gave; only a missing log is worth a word.
+    report.Info(node + ": " + Where(dir) +
+                (size ? std::string()
+                      : ", callers log not found (normal until the node's " +
+                            std::string("first caller)")) +
+                ": " + Quoted(row));
   }
 }
 

@@ -89,7 +89,7 @@ TEST_F(BoardCheckTest, NodeRows) {
   locator_.NodeCount = 3;
   CheckNodes(report_, nodes, activities, locator_);
   const std::string text = report_.Text();
-  EXPECT_NE(text.find("row: \"JANE DOE              Browsing files\""), std::string::npos) << text;
+  EXPECT_NE(text.find(": \"JANE DOE              Browsing files\""), std::string::npos) << text;
   EXPECT_EQ(ProblemsWith(report_, "line 2: directory", "node2", "not found", "create it"), 1);
   EXPECT_EQ(ProblemsWith(report_, "no line for node 3"), 1);
   EXPECT_EQ(report_.Warnings(), 2);

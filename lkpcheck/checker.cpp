@@ -42,25 +42,21 @@ namespace {
 
 void Environment(Report& report, std::string_view asUser) {
   report.Section("Environment");
-  std::string unset;
-  for (const char* name : {"TASK", "RA", "QUICK", "PCB", "BBS"}) {
-    if (!platform::GetEnv(name)) unset += (unset.empty() ? "" : ", ") + std::string(name);
-  }
-  // The unset names share the first line: a healthy report fits one screen.
-  const std::string here = "current directory: " + platform::CurrentDirectory();
-  const std::string notSet = unset.empty() ? "" : "; not set: " + unset;
+  // One line: the drop file's section says where the node and the file came
+  // from, so the board variables are listed only when set.
+  const std::string here = "in " + platform::CurrentDirectory();
   // What the door's user may read and write is what counts: root may do
   // anything, so a check run as root finds no permission problem.
   if (!asUser.empty()) {
-    report.Info(here + ", as " + CurrentUser() + ", from --as" + notSet);
+    report.Info(here + ", as " + CurrentUser() + ", from --as");
   } else if (RunsAsRoot()) {
-    report.Info(here + notSet);
+    report.Info(here + ", as root");
     report.Warning("lkpcheck runs as root, who may read and write every file, so it cannot " +
                    std::string("tell what the door's own user may not; run it as that user, ") +
                    "or as root with --as USER");
   } else {
     report.Info(here + ", checked as " + CurrentUser() +
-                ": run it as the user the board runs the door as (as root: --as USER)" + notSet);
+                ": run it as the user the board runs the door as (as root: --as USER)");
   }
   for (const char* name : {"TASK", "RA", "QUICK", "PCB", "BBS"}) {
     if (const auto value = platform::GetEnv(name)) {

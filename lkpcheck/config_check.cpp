@@ -208,7 +208,9 @@ void CheckConfigFile(Report& report, std::string_view name, DoorContext& door,
       continue;
     }
     const std::string taken = ValueTaken(report, label, *slot, split->value, door, state);
-    report.Info(label + ": " + std::string(ConfigKeywordTable()[*slot].text) + " = " + taken);
+    // The file is named on the section's first line.
+    report.Info(label.substr(fileName.size() + 1) + ": " +
+                std::string(ConfigKeywordTable()[*slot].text) + " = " + taken);
   }
   if (comments > 0) report.Info(std::to_string(comments) + " blank or comment lines");
   state.custom.Close();

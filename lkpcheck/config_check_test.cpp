@@ -42,7 +42,7 @@ TEST_F(ConfigCheckTest, EachLineSaysWhatItGave) {
     const char* problem;  // nullptr: none
   } const cases[] = {
       {"node 3 ; first node", "Node = node 3", nullptr},
-      {"BBSDir C:\\RA;old", "looked for in C:\\RA", nullptr},
+      {"BBSDir C:\\RA;old", "and SYSDAT2.DAT in C:\\RA", nullptr},
       {"ChatUserColour BRIGHT WHITE ON BLUE", "colour 0x1F", nullptr},
       {"InactivityTimeout 0", "default of 200 seconds stays", nullptr},
       {"PortAddress 2F8", "0x2F8", nullptr},

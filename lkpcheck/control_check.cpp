@@ -93,8 +93,7 @@ std::optional<door::NodeDirTable> CheckNodeList(Report& report) {
   }
   // Each directory is shown with its node's row, below.
   report.Info("LKNODES.CFG: " + std::to_string(named) +
-              (named == 1 ? " node directory" : " node directories") + " (lines 1 to " +
-              std::to_string(named) + ")");
+              (named == 1 ? " node directory" : " node directories"));
   if (reader.Next(piece)) {
     report.Info("lines after line " + std::to_string(door::kNodeDirCount) + " are not read (from " +
                 "line " + std::to_string(reader.Line()) + ")");
@@ -165,12 +164,15 @@ std::optional<door::ActivityTable> CheckActionList(Report& report,
       }
     }
   }
-  // Comments are many in a commented file, and say nothing: one line.
+  // Comments are many in a commented file, and say nothing: a count. The
+  // line joins the node list's, so a healthy report fits one screen.
+  std::string said = "LKACTION.CFG: " + std::to_string(table->count) +
+                     (table->count == 1 ? " activity" : " activities");
   if (comments > 0) {
-    report.Info("LKACTION.CFG: " + std::to_string(comments) + (comments == 1 ? " line" : " lines") +
-                " without \"%\" skipped (comments and blank lines)");
+    said += " (" + std::to_string(comments) + (comments == 1 ? " line" : " lines") +
+            " without \"%\" skipped: comments and blank lines)";
   }
-  report.Info("LKACTION.CFG: " + std::to_string(table->count) + " activities");
+  report.Also(said);
   return table;
 }
 

@@ -73,7 +73,7 @@ TEST_F(ControlCheckTest, ActionLines) {
     } else {
       EXPECT_EQ(report.Warnings(), 0) << c.what;
       // Comment lines are counted in one line, not listed.
-      EXPECT_NE(report.Text().find(" without \"%\" skipped (comments"), std::string::npos);
+      EXPECT_NE(report.Text().find(" without \"%\" skipped: comments"), std::string::npos);
       EXPECT_EQ(report.Text().find("line 1:"), std::string::npos) << report.Text();
     }
   }

@@ -38,7 +38,14 @@ void CheckExitInfo(Report& report, doorenv::DoorContext& door) {
   WarnOddDropFile(report, *path);
   const auto size = platform::FileSize(*path);
   if (!size) {
-    report.Info("EXITINFO.BBS: none at " + Where(*path) + "; drop file only");
+    // The drop file's directory is named with it.
+    const std::string_view drop = door.InfoFilePath.View();
+    const bool beside =
+        !drop.empty() &&
+        doorenv::JoinPath(drop.substr(0, drop.find_last_of("\\/") + 1), "EXITINFO.BBS") == *path;
+    report.Info("EXITINFO.BBS: " +
+                (beside ? std::string("none beside the drop file") : "none at " + Where(*path)) +
+                "; drop file only");
     return;
   }
   report.Info("EXITINFO.BBS: found at " + Where(*path) + ", " + std::to_string(*size) + " bytes");

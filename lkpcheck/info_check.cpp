@@ -80,7 +80,10 @@ doorenv::NodeSource SettleNode(Report& report, DoorContext& door) {
   return source;
 }
 
-void ListSearch(Report& report, std::span<const std::string> names, std::string_view bbsDir) {
+// The search, directory by directory; the file read is marked where it was
+// found. True when it was.
+bool ListSearch(Report& report, std::span<const std::string> names, std::string_view bbsDir,
+                std::string_view chosen, std::string_view format) {
   // DORINFO1.DEF twice (node 1's own name and the stand-in) is listed once.
   std::vector<std::string> distinct;
   for (const auto& name : names) {
@@ -90,12 +93,17 @@ void ListSearch(Report& report, std::span<const std::string> names, std::string_
   }
   const auto order = doorenv::InfoSearchDirectories(bbsDir);
   bool found = false;
+  bool marked = false;
   for (std::size_t i = 0; i < order.size(); ++i) {
     const auto& dir = order[i];
     const std::string head =
         std::to_string(i + 1) + ". " + Where(dir.directory) + ", from " + dir.origin;
     if (found) {
-      report.Info(head + ": not searched");
+      // Only a drop file there tells the sysop something: one the door
+      // never reaches, maybe the one the board writes now.
+      if (const auto there = doorenv::FindNewestInDir(names, dir.directory)) {
+        report.Info(head + ": not searched, though it holds " + names[there->index]);
+      }
       continue;
     }
     if (platform::TypeOf(dir.directory) != platform::FileType::kDirectory) {
@@ -114,9 +122,14 @@ void ListSearch(Report& report, std::span<const std::string> names, std::string_
       WarnOddDropFile(report, *path);
       if (platform::TypeOf(*path) != platform::FileType::kRegular) continue;
       const auto stamp = platform::FileStamp(*path);
-      std::string text = "     " + name + ": found, " +
-                         std::to_string(platform::FileSize(*path).value_or(0)) + " bytes, stamp " +
-                         (stamp ? StampText(*stamp) : std::string("unknown"));
+      const bool read = !chosen.empty() && *path == chosen;
+      marked = marked || read;
+      std::string text = "     " + name +
+                         (!read            ? ": found"
+                          : format == name ? ": taken"
+                                           : ": taken as " + std::string(format)) +
+                         ", " + std::to_string(platform::FileSize(*path).value_or(0)) +
+                         " bytes, stamp " + (stamp ? StampText(*stamp) : std::string("unknown"));
       if (!OpenForReading(*path)) {
         report.Warning(Where(*path) + " cannot be opened for reading, so the door passes it " +
                        "over; give the door's user read permission");
@@ -137,6 +150,7 @@ void ListSearch(Report& report, std::span<const std::string> names, std::string_
     for (const auto& name : distinct) looked += (looked.empty() ? "" : ", ") + name;
     report.Info("names looked for, newest first, earlier names winning equal stamps: " + looked);
   }
+  return marked;
 }
 
 int CountInfoLines(std::string_view path) {
@@ -191,6 +205,9 @@ bool CheckInfoFile(Report& report, DoorContext& door, StartUpFacts* facts) {
   }
   const auto names = InfoFileNames(door.Node);
   const bool namesFile = IsReadableFile(door.BBSDir);
+  std::optional<std::size_t> chosen;
+  bool searched = false;
+  bool shown = false;  // the file read, marked in the search's list
   if (!door.DropFileOption.empty()) {
     const std::string named = door.DropFileOption;
     report.Info("--dropfile names the drop file: " + Where(named) + "; no directory is searched" +
@@ -220,16 +237,19 @@ bool CheckInfoFile(Report& report, DoorContext& door, StartUpFacts* facts) {
                      "its name, so the door searches on as if it were a directory; set BBSDir " +
                      "to the directory holding the drop file");
     }
-    ListSearch(report, names, door.BBSDir);
+    chosen = ChooseInfoFile(door);
+    searched = true;
+    shown = ListSearch(report, names, door.BBSDir, chosen ? door.InfoFilePath.View() : "",
+                       chosen ? FormatName(*chosen) : "");
   }
-  const auto index = ChooseInfoFile(door);
+  const auto index = searched ? chosen : ChooseInfoFile(door);
   if (!index) {
     report.Error("no drop file found in any directory searched: " + std::string(kCriticalStop) +
                  "; " + NoDropFileFix(door, settledFrom));
     return false;
   }
   const std::string path(door.InfoFilePath);
-  report.Info("reads " + Where(path) + " as " + FormatName(*index));
+  if (!shown) report.Info("reads " + Where(path) + " as " + FormatName(*index));
   CheckStaleDropFile(report, door, names, std::time(nullptr));
   if (!ReadInfoFile(*index, door)) {
     const int lines = CountInfoLines(path);

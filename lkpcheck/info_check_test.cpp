@@ -49,6 +49,8 @@ TEST_F(InfoCheckTest, ReadsTheNewestAndMasksThePassword) {
   WriteFile(dir_ / "bbs/DOOR.SYS", doorSys);
   SetModified(dir_ / "bbs/DORINFO1.DEF", 1700000000);
   SetModified(dir_ / "bbs/DOOR.SYS", 1700000100);
+  // A later directory of the search is named only when it holds a drop file.
+  WriteFile(dir_ / "DOOR32.SYS", CrLf({"0"}));
   door_->Password = "SECRET";
   ASSERT_TRUE(CheckInfoFile(report_, *door_));
   ReportFields(report_, *door_);
@@ -56,10 +58,14 @@ TEST_F(InfoCheckTest, ReadsTheNewestAndMasksThePassword) {
   EXPECT_NE(text.find("node 3, from the configuration file"), std::string::npos) << text;
   EXPECT_NE(text.find("DORINFO1.DEF: found"), std::string::npos) << text;
   EXPECT_NE(text.find("takes DOOR.SYS"), std::string::npos) << text;
+  EXPECT_NE(text.find("DOOR.SYS: taken, 26 bytes"), std::string::npos) << text;
+  EXPECT_EQ(text.find("reads "), std::string::npos) << text;
   EXPECT_NE(text.find("UserName: \"John Doe\""), std::string::npos) << text;
   EXPECT_NE(text.find("Password: ********"), std::string::npos) << text;
   EXPECT_EQ(text.find("SECRET"), std::string::npos) << text;
-  EXPECT_NE(text.find("from the current directory: not searched"), std::string::npos) << text;
+  EXPECT_NE(text.find("from the current directory: not searched, though it holds DOOR32.SYS"),
+            std::string::npos)
+      << text;
 }
 
 TEST_F(InfoCheckTest, AShortFileNamesTheMissingLine) {

@@ -152,7 +152,7 @@ void CheckPages(Report& report, std::string_view sharedDir, int node, std::int16
   }
   const bool writable = ::access(host.c_str(), W_OK | X_OK) == 0;
   if (files.empty()) {
-    report.Info(writable ? kept + "; no page waiting" : std::string("no page waiting"));
+    report.Info(writable ? kept + "; none waiting" : std::string("no page waiting"));
   } else if (writable) {
     report.Info(kept);
   }

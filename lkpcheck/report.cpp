@@ -52,6 +52,7 @@ Utf8Char Utf8At(std::string_view bytes) {
 
 void Report::Section(std::string_view title) {
   EndSection();
+  lastIsInfo_ = false;
   title_ = std::string(title) + ":";
 }
 
@@ -72,10 +73,23 @@ void Report::Info(std::string_view text) {
   }
   body_.append(text);
   body_ += '\n';
+  lastIsInfo_ = true;
+}
+
+void Report::Also(std::string_view text) {
+  if (!lastIsInfo_ || !title_.empty()) {
+    Info(text);
+    return;
+  }
+  body_.pop_back();
+  body_ += "; ";
+  body_.append(text);
+  body_ += '\n';
 }
 
 void Report::Problem(std::string text) {
   EndSection();
+  lastIsInfo_ = false;
   problems_.push_back(std::move(text));
   body_ += "  " + problems_.back() + "\n";
 }
@@ -93,8 +107,7 @@ void Report::Error(std::string_view text) {
 std::string Report::Text() const {
   std::string text = body_;
   if (!title_.empty()) text += title_ + "\n";
-  text += "Summary\n";
-  text += errors_ > 0 ? "  The door would not start." : "  The door would start.";
+  text += errors_ > 0 ? "Summary: The door would not start." : "Summary: The door would start.";
   if (problems_.empty()) {
     text += " No problems found.\n";
     return text;

@@ -13,6 +13,9 @@ class Report {
  public:
   void Section(std::string_view title);
   void Info(std::string_view text);
+  // The text after "; " on the line before, when that is an info line; else
+  // a line of its own.
+  void Also(std::string_view text);
   void Warning(std::string_view text);
   void Error(std::string_view text);
 
@@ -29,6 +32,7 @@ class Report {
 
   std::string body_;
   std::string title_;  // the section whose first line is still to come
+  bool lastIsInfo_ = false;
   std::vector<std::string> problems_;
   int warnings_ = 0;
   int errors_ = 0;

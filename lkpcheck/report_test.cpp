@@ -56,13 +56,30 @@ TEST(ReportTest, TitleStartsItsSectionsFirstLineProblemsKeepTheirOwn) {
          r.Section("Two");
        },
        "One:\nTwo:\n"},
+      {"also joins the info line before",
+       [](Report& r) {
+         r.Section("One");
+         r.Info("a");
+         r.Also("b");
+         r.Section("Two");
+         r.Also("c");
+       },
+       "One: a; b\nTwo: c\n"},
+      {"also after a problem",
+       [](Report& r) {
+         r.Section("One");
+         r.Info("a");
+         r.Warning("w");
+         r.Also("b");
+       },
+       "One: a\n  WARNING: w\n  b\n"},
   };
   for (const auto& c : cases) {
     Report report;
     c.fill(report);
     const std::string text = report.Text();
-    EXPECT_EQ(text.substr(0, text.find("Summary\n")), c.body) << c.name;
-    EXPECT_NE(text.find("\nSummary\n"), std::string::npos) << c.name;
+    EXPECT_EQ(text.substr(0, text.find("Summary: ")), c.body) << c.name;
+    EXPECT_NE(text.find("\nSummary: "), std::string::npos) << c.name;
   }
 }
 

@@ -172,7 +172,7 @@ using D = DoorContext;
 
 constexpr ConfigKeywordRow kConfigKeywords[] = {
     {kKeyNode, "Node", Number<&D::ConfiguredNode>, "node {} (the TASK variable, when set, wins)"},
-    {kKeyBBSDir, "BBSDir", Path<&D::BBSDir>, "the drop file and SYSDAT2.DAT are looked for in {}"},
+    {kKeyBBSDir, "BBSDir", Path<&D::BBSDir>, "the drop file and SYSDAT2.DAT in {}"},
     {kKeyDoorDir, "DoorDir", kDoorDir, "after start-up the door changes into {}"},
     {kKeyLogFileName, "LogFileName", Path<&D::LogFileName>, "{} (stored; the door writes no log)"},
     {kKeyDisableLogging, "DisableLogging", Switch<&D::DisableLogging>, kNoEffect},

@@ -111,7 +111,7 @@ class SynchronetUndelivered(HostMessageCase):
         p = subprocess.run(lkp_harness.lkpcheck_argv(args), cwd=board.door_dir,
                            env=board.environment(), capture_output=True, timeout=30)
         report = p.stdout.decode("latin-1")
-        problems = [line.strip() for line in report.split("\nSummary\n")[1].splitlines()
+        problems = [line.strip() for line in report.split("\nSummary: ")[1].splitlines()
                     if line.strip().startswith("WARNING:")]
         for words in (("the node message directory", "is not writable for", "chmod"),
                       ("n001.msg is not writable for", "pages to node 1 fail"),

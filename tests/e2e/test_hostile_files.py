@@ -161,7 +161,7 @@ class LkpCheckNamesThem(DoorTestCase):
                            stdout=subprocess.PIPE, timeout=5)
         text = p.stdout.decode("latin-1")
         self.assertNotIn(SECRET_HASH.decode(), text)
-        summary = text.split("\nSummary\n", 1)[1]
+        summary = text.split("\nSummary: ", 1)[1]
         self.assertIn("PAGE.002 is a symbolic link to \"%s\": the door neither shows nor "
                       "writes pages through it" % secret, summary)
         self.assertIn("DOOR.SYS is a FIFO, not a file: the door does not open it", summary)

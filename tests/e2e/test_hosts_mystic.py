@@ -180,7 +180,7 @@ class MysticSetUp(DoorTestCase):
         p = subprocess.run(lkp_harness.lkpcheck_argv(args), cwd=board.door_dir,
                            env=board.environment(), capture_output=True, timeout=30)
         problems = [line.strip() for line in
-                    p.stdout.decode("latin-1").split("\nSummary\n")[1].splitlines()
+                    p.stdout.decode("latin-1").split("\nSummary: ")[1].splitlines()
                     if line.strip().startswith("WARNING:")]
         for words in (("node 1: its temp directory", "is not writable for", "chmod"),
                       ("temp6/chat.tmp is not writable for", "pages to node 6 fail")):

@@ -29,8 +29,8 @@ class LkpCheck(DoorTestCase):
         return p.returncode, p.stdout.decode("latin-1")
 
     def summary(self, text):
-        self.assertIn("\nSummary\n", text)
-        return text.split("\nSummary\n", 1)[1]
+        self.assertIn("\nSummary: ", text)
+        return text.split("\nSummary: ", 1)[1]
 
     def test_demo_board_is_clean(self):
         demo = Path(self.tmp) / "demo"
@@ -79,7 +79,7 @@ class LkpCheck(DoorTestCase):
                         and all(part in p for part in parts[1:])]
             self.assertEqual(len(matching), 1, "%s\n%s" % (parts, summary))
         self.assertIn("PAGE.001: 1 page for node 1", text)
-        self.assertIn('row: "Jane', text)
+        self.assertIn(': "Jane', text)
         self.assertIn("256 bytes, 1 record\n", text)
         self.assertEqual(snapshot(board.root), before, "lkpcheck changed a file")
 

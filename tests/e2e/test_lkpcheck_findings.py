@@ -34,8 +34,8 @@ class Findings(DoorTestCase):
                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                            stderr=subprocess.PIPE, timeout=30)
         text = p.stdout.decode("latin-1")
-        self.assertIn("\nSummary\n", text)
-        summary = text.split("\nSummary\n", 1)[1]
+        self.assertIn("\nSummary: ", text)
+        summary = text.split("\nSummary: ", 1)[1]
         problems = [line.strip() for line in summary.splitlines()
                     if line.strip().startswith(("ERROR:", "WARNING:"))]
         return p.returncode, text, problems
@@ -65,20 +65,36 @@ class Findings(DoorTestCase):
         status, report, problems = self.check(board)
         self.assertEqual((status, problems), (0, []), report)
         lines = report.splitlines()
-        # Rows on an 80-column terminal, a long line wrapping: measured at 26
-        # lines, 34 rows as root with --as, 35 as an ordinary user, told how
-        # to run it (lines over 80 columns are those naming paths).
+        # Rows on an 80-column terminal, a long line wrapping: measured at 22
+        # lines, 23 rows as root with --as (with the command line and the next
+        # prompt, one 80x25 screen), 24 as an ordinary user, told how to run it.
         rows = sum(max(1, -(-len(line) // 80)) for line in lines)
-        self.assertLessEqual(len(lines), 26, report)
-        self.assertLessEqual(rows, 34 if os.geteuid() == 0 else 35, report)
+        self.assertLessEqual(len(lines), 22, report)
+        self.assertLessEqual(rows, 23 if os.geteuid() == 0 else 24, report)
         self.assertEqual([l for l in lines if "no row" in l],
                          ["Nodes: rows shown: nodes 1 to 2; nodes 3 to 8: no row (NodeCount 2); "
                           "every node's row without a caller: lkp --who [--json] <config.fil>"])
-        for internal in ("InfoFileKind", "ComPort", "ModemBPS", "\\"):
+        for internal in ("InfoFileKind", "ComPort", "ModemBPS", "\\", "81 bytes", "256 bytes"):
             self.assertNotIn(internal, report)
-        # Each path once, as Linux names it.
-        self.assertEqual(report.count(str(board.bbs_dir / "DORINFO1.DEF")), 1, report)
-        self.assertIn('node 2: %s, callers log 30 bytes, row: "BOB RAY' % board.node_dir(2), report)
+        # Each file once, its directory named where it was found.
+        self.assertEqual(report.count("DORINFO1.DEF"), 1, report)
+        self.assertIn("DORINFO1.DEF: taken as DORINFOn.DEF", report)
+        for path in (board.bbs_dir / "DORINFO1.DEF", board.bbs_dir / "SYSDAT2.DAT",
+                     board.bbs_dir / "EXITINFO.BBS", board.door_dir / ".lkpstate"):
+            self.assertNotIn(str(path), report)
+        self.assertEqual(report.count(str(board.node_dir(2))), 1, report)
+        self.assertIn('node 2: %s: "BOB RAY' % board.node_dir(2), report)
+        self.assertIn("remembered scans: none yet; to be kept in .lkpstate beside LKP.CFG", report)
+        # Once the door has run (and rewritten the drop file), the records of
+        # its scans take no more room.
+        door = self.start_at_prompt(board)
+        door.close()
+        door.wait_exit()
+        status, after, problems = self.check(board)
+        self.assertEqual((status, problems), (0, []), after)
+        self.assertIn("remembered scans: kept in .lkpstate beside LKP.CFG; every record fits its "
+                      "log", after)
+        self.assertEqual(len(after.splitlines()), len(lines), after)
 
     def test_no_system_name_from_configuration_or_drop_file(self):
         board = self.clean_board()
@@ -294,7 +310,7 @@ class Findings(DoorTestCase):
                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
         report = p.stdout.decode("latin-1")
         self.assertEqual(p.returncode, 0, report + p.stderr.decode())
-        problems = [line.strip() for line in report.split("\nSummary\n")[1].splitlines()
+        problems = [line.strip() for line in report.split("\nSummary: ")[1].splitlines()
                     if line.strip().startswith(("ERROR:", "WARNING:"))]
         self.assertEqual(len(problems), 2, report)
         self.assertFirstProblem(problems, report, "WARNING:", "the drop file", str(door_sys),
@@ -310,7 +326,7 @@ class Findings(DoorTestCase):
                            cwd=board.door_dir, env=board.environment(),
                            stdout=subprocess.PIPE, timeout=30)
         report = p.stdout.decode("latin-1")
-        problems = [line.strip() for line in report.split("\nSummary\n")[1].splitlines()
+        problems = [line.strip() for line in report.split("\nSummary: ")[1].splitlines()
                     if line.strip().startswith(("ERROR:", "WARNING:"))]
         self.assertEqual(len(problems), 1, report)
         self.assertFirstProblem(problems, report, "WARNING:", "lkpcheck runs as root",
@@ -359,7 +375,7 @@ class Findings(DoorTestCase):
             board.node_dir(k).rmdir()
         status, report, problems = self.check(board)
         self.assertEqual(status, 0, report)
-        self.assertIn('3 lines without "%" skipped (comments and blank lines)', report)
+        self.assertIn('1 activity (3 lines without "%" skipped: comments and blank lines)', report)
         self.assertNotIn("skipped (comment)\n", report)
         self.assertEqual(len(problems), 1, report)
         self.assertFirstProblem(problems, report, "WARNING:", "SYSDAT1.DAT gives 0 nodes")

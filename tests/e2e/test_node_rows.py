@@ -184,9 +184,10 @@ class RememberedScans(DoorTestCase):
         board = self.board_with([["Jane logged on", "File Area"], None], self.ACTIONS, None, 2)
         self.rows(board)
         text = self.lkpcheck(board)
-        self.assertIn("remembered scans: kept in %s" % self.state_dir(board), text)
-        self.assertIn("node 1: record ", text)
-        self.assertIn(" matches the first ", text)
+        # A record that fits is the usual case: said once for every node.
+        self.assertIn("remembered scans: kept in .lkpstate beside LKP.CFG; every record fits its "
+                      "log", text)
+        self.assertNotIn("node 1: record ", text)
         with open(board.node_dir(1) / "NWORK" / "CALLERS.LOG", "r+b") as f:
             f.write(b"X")
         self.assertIn("does not match (the log's first bytes differ)", self.lkpcheck(board))
