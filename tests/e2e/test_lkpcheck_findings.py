@@ -3,6 +3,7 @@ problem named, with its fix; its consequences come after it, not as
 problems of their own."""
 
 import os
+import pathlib
 import pwd
 import subprocess
 import time
@@ -95,6 +96,26 @@ class Findings(DoorTestCase):
         self.assertIn("remembered scans: kept in .lkpstate beside LKP.CFG; every record fits its "
                       "log", after)
         self.assertEqual(len(after.splitlines()), len(lines), after)
+
+    def test_remembered_scans_named_where_the_door_would_keep_them(self):
+        cache = pathlib.Path(self.tmp) / "cache"
+        env = {"XDG_CACHE_HOME": str(cache)}
+        kept_aside = "remembered scans: none yet; to be kept in %s" % (cache / "lookabout")
+        cases = [("others may write .lkpstate", 0o777, None, 1)]
+        if os.geteuid() != 0:  # root may write any directory
+            cases.append(("the door's directory is read-only", None, 0o555, 0))
+        for what, state_mode, door_mode, warnings in cases:
+            with self.subTest(what):
+                board = self.clean_board(what.split()[1])
+                if state_mode is not None:
+                    (board.door_dir / ".lkpstate").mkdir()
+                    os.chmod(board.door_dir / ".lkpstate", state_mode)
+                if door_mode is not None:
+                    os.chmod(board.door_dir, door_mode)
+                    self.addCleanup(os.chmod, board.door_dir, 0o755)
+                status, report, problems = self.check(board, env=env)
+                self.assertEqual((status, len(problems)), (0, warnings), report)
+                self.assertIn(kept_aside, report)
 
     def test_no_system_name_from_configuration_or_drop_file(self):
         board = self.clean_board()
