@@ -112,6 +112,7 @@ bool ListSearch(Report& report, std::span<const std::string> names, std::string_
     }
     report.Info(head + ":");
     int present = 0;
+    bool takenHere = false;
     for (const auto& name : distinct) {
       const auto path = doorenv::JoinPath(dir.directory, name);
       if (!path) {
@@ -122,10 +123,10 @@ bool ListSearch(Report& report, std::span<const std::string> names, std::string_
       WarnOddDropFile(report, *path);
       if (platform::TypeOf(*path) != platform::FileType::kRegular) continue;
       const auto stamp = platform::FileStamp(*path);
-      const bool read = !chosen.empty() && *path == chosen;
-      marked = marked || read;
+      const bool taken = !chosen.empty() && *path == chosen;
+      takenHere = takenHere || taken;
       std::string text = "     " + name +
-                         (!read            ? ": found"
+                         (!taken           ? ": found"
                           : format == name ? ": taken"
                                            : ": taken as " + std::string(format)) +
                          ", " + std::to_string(platform::FileSize(*path).value_or(0)) +
@@ -138,8 +139,11 @@ bool ListSearch(Report& report, std::span<const std::string> names, std::string_
       ++present;
     }
     if (const auto best = doorenv::FindNewestInDir(names, dir.directory)) {
-      // Said when there was a choice.
-      if (present > 1) report.Info("   takes " + names[best->index] + " from this directory");
+      // Said when there was a choice and the file is not marked above.
+      if (present > 1 && !takenHere) {
+        report.Info("   takes " + names[best->index] + " from this directory");
+      }
+      marked = marked || takenHere;
       found = true;
     } else {
       report.Info("   none of the names here");

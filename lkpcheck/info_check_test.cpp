@@ -51,14 +51,16 @@ TEST_F(InfoCheckTest, ReadsTheNewestAndMasksThePassword) {
   SetModified(dir_ / "bbs/DOOR.SYS", 1700000100);
   // A later directory of the search is named only when it holds a drop file.
   WriteFile(dir_ / "DOOR32.SYS", CrLf({"0"}));
+  SetModified(dir_ / "DOOR32.SYS", 1700000000);
   door_->Password = "SECRET";
   ASSERT_TRUE(CheckInfoFile(report_, *door_));
   ReportFields(report_, *door_);
   const std::string text = report_.Text();
   EXPECT_NE(text.find("node 3, from the configuration file"), std::string::npos) << text;
   EXPECT_NE(text.find("DORINFO1.DEF: found"), std::string::npos) << text;
-  EXPECT_NE(text.find("takes DOOR.SYS"), std::string::npos) << text;
+  // The newer file, marked where it was found, not said again.
   EXPECT_NE(text.find("DOOR.SYS: taken, 26 bytes"), std::string::npos) << text;
+  EXPECT_EQ(text.find("   takes "), std::string::npos) << text;
   EXPECT_EQ(text.find("reads "), std::string::npos) << text;
   EXPECT_NE(text.find("UserName: \"John Doe\""), std::string::npos) << text;
   EXPECT_NE(text.find("Password: ********"), std::string::npos) << text;
