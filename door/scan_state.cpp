@@ -1,5 +1,7 @@
 #include "door/scan_state.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "platform/environment.h"
@@ -31,6 +33,23 @@ std::string ScanStateStore::InUserCache() {
     return *home + "/.cache/lookabout";
   }
   return {};
+}
+
+namespace {
+
+// Whether platform::OwnDirectory would give this directory, without making it.
+bool CouldBeOwnDirectory(const std::string& dir) {
+  if (dir.empty() || platform::OwnDirectoryProblem(dir)) return false;
+  if (platform::TypeOf(dir) == platform::FileType::kDirectory) return true;
+  const std::string parent = dir.substr(0, dir.find_last_of('/'));
+  return ::access(parent.empty() ? "/" : parent.c_str(), W_OK | X_OK) == 0;
+}
+
+}  // namespace
+
+std::string ScanStateStore::WouldKeepIn(std::string_view configFile) {
+  const std::string beside = BesideConfig(configFile);
+  return CouldBeOwnDirectory(beside) ? beside : InUserCache();
 }
 
 std::optional<ScanStateStore> ScanStateStore::At(const std::string& dir, bool make) {

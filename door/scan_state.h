@@ -25,6 +25,10 @@ class ScanStateStore {
   // Where ForDoor would look first, and second (for reports).
   static std::string BesideConfig(std::string_view configFile);
   static std::string InUserCache();
+  // Where ForDoor would keep the records once it makes them: beside the
+  // configuration where that directory will do or can be made, else the
+  // user's cache. Nothing is made.
+  static std::string WouldKeepIn(std::string_view configFile);
   // True when LKP_NO_STATE asks for no state.
   static bool TurnedOff();
 

@@ -1,7 +1,5 @@
 #include "lkpcheck/scan_state_check.h"
 
-#include <unistd.h>
-
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,8 +22,7 @@ void CheckScanState(Report& report, std::string_view configFile, const door::Nod
     return;
   }
   const std::string beside = door::ScanStateStore::BesideConfig(configFile);
-  const auto problem = platform::OwnDirectoryProblem(beside);
-  if (problem) {
+  if (const auto problem = platform::OwnDirectoryProblem(beside)) {
     report.Warning(beside + " is not used for the door's state: " + *problem +
                    "; the door keeps it in " + door::ScanStateStore::InUserCache() +
                    " instead (make " + beside + " the door user's own, mode 0700)");
@@ -37,14 +34,8 @@ void CheckScanState(Report& report, std::string_view configFile, const door::Nod
   };
   const auto store = door::ScanStateStore::ForDoor(configFile, false);
   if (!store) {
-    // The user's cache stands in where the directory beside the
-    // configuration will not do or cannot be made.
-    const std::string parent = beside.substr(0, beside.find_last_of('/'));
-    const bool besideWorks =
-        !problem && (platform::TypeOf(beside) == platform::FileType::kDirectory ||
-                     ::access(parent.empty() ? "/" : parent.c_str(), W_OK | X_OK) == 0);
     report.Info("remembered scans: none yet; to be kept in " +
-                where(besideWorks ? beside : door::ScanStateStore::InUserCache()));
+                where(door::ScanStateStore::WouldKeepIn(configFile)));
     return;
   }
   const door::ActivityMatcher matcher(activities);
