@@ -180,14 +180,11 @@ void CheckNodes(Report& report, const door::NodeDirTable& nodes,
                      "create it or fix the line");
       continue;
     }
-    const std::string log = dir + "\\NWORK\\CALLERS.LOG";
-    const auto size = platform::FileSize(log);
+    const bool logThere = platform::FileSize(door::CallersLogPath(dir)).has_value();
     const std::string row = door::BuildNodeStatus(dir, matcher, locator.MainDir());
     // The row says what the log gave; only a missing log is worth a word.
     report.Info(node + ": " + Where(dir) +
-                (size ? std::string()
-                      : ", callers log not found (normal until the node's " +
-                            std::string("first caller)")) +
+                (logThere ? "" : ", callers log not found (normal until the node's first caller)") +
                 ": " + Quoted(row));
   }
 }
